@@ -1,0 +1,13 @@
+#include "app/cli.h"
+
+#ifdef DROPLINE_HAS_FRONTEND
+#include "app/frontend/window.h"
+#endif
+
+int main(int argc, char** argv) {
+#ifdef DROPLINE_HAS_FRONTEND
+  return dropline::RunCli(argc, argv, &dropline::RunWindow);
+#else
+  return dropline::RunCli(argc, argv, nullptr);
+#endif
+}
