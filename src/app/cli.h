@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace dropline {
+
+// What `dropline` with no subcommand passes to the window.
+struct PlayOptions {
+  std::string prefsPath;  // already resolved (see eng::ResolvePrefsPath), never empty
+  std::string name = "Player";
+  std::string player = "idle";
+  std::string screenshot;
+  double after = 0;
+  bool frameStats = false;
+  uint64_t seed = 0;
+  bool seedSet = false;
+};
+
+using WindowRunner = int (*)(const PlayOptions&);
+
+// Parses argv and runs the chosen command; returns the process exit code (0 done, 1 failed,
+// 2 wrong call). runWindow may be nullptr for a build without a window.
+int RunCli(int argc, char** argv, WindowRunner runWindow);
+
+// Adds a subcommand. The registrar runs inside every RunCli before parsing; it adds its
+// subcommand to app and gives it a callback that does the work and stores the exit code in
+// exitCode. Call RegisterCommand explicitly (e.g. from main) before RunCli: a static
+// initialiser in a file of the static app library is dropped by the linker when nothing
+// else in that file is referenced. Registering the same registrar twice has no effect.
+using CommandRegistrar = void (*)(CLI::App& app, int& exitCode);
+void RegisterCommand(CommandRegistrar registrar);
+
+}  // namespace dropline

@@ -1,0 +1,1 @@
+// The headless simulator command lives here.

@@ -1,0 +1,161 @@
+#include "engine/core/game.h"
+
+#include <algorithm>
+
+#include "engine/physics/physics_world.h"
+#include "engine/services/analytics.h"
+
+namespace eng {
+
+Game::Game(GameConfig config, Services services)
+    : config_(config), services_(services), random_(config.seed) {
+  templates_ = std::make_unique<Scene>(*this, -1, false);
+  scene_ = std::make_unique<Scene>(*this, -1, true);
+}
+
+Game::~Game() {
+  routines_.clear();
+  scene_.reset();
+  templates_.reset();
+}
+
+void Game::SetSceneBuilder(int buildIndex, SceneBuilder build) { builders_[buildIndex] = std::move(build); }
+
+void Game::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+
+void Game::LoadSceneNow(int buildIndex) { PerformLoad(buildIndex); }
+
+void Game::PerformLoad(int buildIndex) {
+  pendingLoad_ = -1;
+  std::vector<std::unique_ptr<Object>> kept = scene_->ReleaseKept();
+  scene_.reset();  // destroys every other object; their routines die with them
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const PendingRoutine& r) { return r.owner.expired(); }),
+                  routines_.end());
+  scene_ = std::make_unique<Scene>(*this, buildIndex, true);
+  Scene& s = *scene_;
+  for (auto& o : kept) {
+    Object& ref = s.Adopt(std::move(o));
+    for (auto& c : ref.components_) s.Register(*c);
+  }
+  auto it = builders_.find(buildIndex);
+  s.building_ = true;
+  if (it != builders_.end()) it->second(s);
+  s.building_ = false;
+  // Creation runs once the whole scene is built, so references between objects are set.
+  std::vector<Object*> roots;
+  for (auto& o : s.objects_)
+    if (!o->parent_ && !o->created_) roots.push_back(o.get());
+  for (Object* r : roots) s.RunCreation(*r);
+  ++sceneLoads_;
+}
+
+void Game::Frame(float dt) {
+  inFrame_ = true;
+  dt = std::clamp(dt, 0.0f, config_.maxFrameStep);
+  deltaTime_ = dt;
+  time_ += dt;
+  ++frameCount_;
+  if (services_.analytics) services_.analytics->Pump();
+  RunFirstFrames();
+  RunPhysicsSteps(dt);
+  RunFrameCallbacks();
+  RunRoutines();
+  scene_->ProcessDestroys(time_, false);
+  inFrame_ = false;
+  if (pendingLoad_ >= 0) PerformLoad(pendingLoad_);
+}
+
+void Game::RunFirstFrames() {
+  Scene& s = *scene_;
+  for (size_t i = 0; i < s.behaviours_.size(); ++i) {
+    Behaviour* b = s.behaviours_[i];
+    if (b && !b->started_ && b->IsActiveAndEnabled()) {
+      b->started_ = true;
+      b->OnFirstFrame();
+    }
+  }
+}
+
+void Game::RunPhysicsSteps(float dt) {
+  physicsAccumulator_ += dt;
+  const double step = config_.fixedStep;
+  // A small tolerance keeps 1/60 s frames from drifting a step late.
+  while (physicsAccumulator_ + 1e-7 >= step) {
+    physicsAccumulator_ -= step;
+    Scene& s = *scene_;
+    size_t n = s.behaviours_.size();
+    for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i) {
+      Behaviour* b = s.behaviours_[i];
+      if (b && b->started_ && b->IsActiveAndEnabled()) b->OnPhysicsStep();
+    }
+    s.Physics().Step(config_.fixedStep);
+  }
+}
+
+void Game::RunFrameCallbacks() {
+  Scene& s = *scene_;
+  // Behaviours made during this pass get their first call next frame.
+  size_t n = s.behaviours_.size();
+  for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i) {
+    Behaviour* b = s.behaviours_[i];
+    if (!b || !b->IsActiveAndEnabled()) continue;
+    if (!b->started_) {
+      b->started_ = true;
+      b->OnFirstFrame();
+      if (!b->IsActiveAndEnabled()) continue;
+    }
+    b->OnFrame();
+  }
+}
+
+void Game::AddRoutine(const AliveToken& owner, Routine routine) {
+  routine.Resume();
+  if (routine.Done()) return;
+  double wait = routine.WaitSeconds();
+  routines_.push_back({owner.Watch(), std::move(routine), time_ + wait});
+}
+
+void Game::RunRoutines() {
+  size_t n = routines_.size();
+  bool finished = false;
+  for (size_t i = 0; i < n; ++i) {
+    PendingRoutine& r = routines_[i];
+    if (r.owner.expired() || r.routine.Done()) {
+      finished = true;
+      continue;
+    }
+    if (time_ + 1e-9 < r.resumeAt) continue;
+    // Resuming may start new routines (push_back), so take the routine out first.
+    Routine running = std::move(r.routine);
+    std::weak_ptr<char> owner = r.owner;
+    running.Resume();
+    PendingRoutine& slot = routines_[i];
+    if (running.Done() || owner.expired()) {
+      finished = true;
+      continue;
+    }
+    slot.resumeAt = time_ + running.WaitSeconds();
+    slot.routine = std::move(running);
+  }
+  if (finished)
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const PendingRoutine& r) { return r.owner.expired() || r.routine.Done(); }),
+                    routines_.end());
+}
+
+void Game::SetFocus(bool hasFocus) {
+  Scene& s = *scene_;
+  size_t n = s.behaviours_.size();
+  for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i)
+    if (Behaviour* b = s.behaviours_[i]; b && b->GetObject().ActiveInHierarchy()) b->OnFocus(hasFocus);
+}
+
+void Game::SetPaused(bool paused) {
+  Scene& s = *scene_;
+  size_t n = s.behaviours_.size();
+  for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i)
+    if (Behaviour* b = s.behaviours_[i]; b && b->GetObject().ActiveInHierarchy()) b->OnPause(paused);
+}
+
+}  // namespace eng

@@ -1,0 +1,113 @@
+#pragma once
+// The running game: the frame loop, the scene, and everything that outlives a scene.
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/input.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+
+namespace eng {
+
+class PrefsStore;
+class Haptics;
+class Analytics;
+
+struct GameConfig {
+  float fixedStep = 0.02f;     // physics step, seconds
+  float maxFrameStep = 0.1f;   // a stall cannot explode the physics step count
+  uint64_t seed = 1;
+};
+
+struct Services {
+  PrefsStore* prefs = nullptr;
+  Haptics* haptics = nullptr;
+  Analytics* analytics = nullptr;
+};
+
+class Game {
+ public:
+  using SceneBuilder = std::function<void(Scene&)>;
+
+  Game(GameConfig config, Services services);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  void SetSceneBuilder(int buildIndex, SceneBuilder build);
+  // Loads at the end of the current frame (or of the next frame when called between frames).
+  void LoadScene(int buildIndex);
+  // Start-up: replaces the scene now.
+  void LoadSceneNow(int buildIndex);
+
+  // One frame: physics steps, per-frame callbacks, due routines, deferred destroys, a requested load.
+  void Frame(float dt);
+  void SetFocus(bool hasFocus);
+  void SetPaused(bool paused);
+
+  Scene& scene() { return *scene_; }
+  Scene& templates() { return *templates_; }
+  Assets& assets() { return assets_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  PrefsStore& prefs() { return *services_.prefs; }
+  Haptics& haptics() { return *services_.haptics; }
+  Analytics& analytics() { return *services_.analytics; }
+  const Services& services() const { return services_; }
+
+  float DeltaTime() const { return deltaTime_; }
+  float FixedDeltaTime() const { return config_.fixedStep; }
+  double Time() const { return time_; }
+  uint64_t FrameCount() const { return frameCount_; }
+  int SceneLoads() const { return sceneLoads_; }
+  int PendingLoad() const { return pendingLoad_; }
+  bool InFrame() const { return inFrame_; }
+
+  // Game-owned state that outlives scenes (one instance per game, created on first use).
+  template <class T>
+  T& State() {
+    auto& slot = state_[typeid(T)];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
+  void AddRoutine(const AliveToken& owner, Routine routine);
+  size_t PendingRoutines() const { return routines_.size(); }
+
+ private:
+  void RunFirstFrames();
+  void RunPhysicsSteps(float dt);
+  void RunFrameCallbacks();
+  void RunRoutines();
+  void PerformLoad(int buildIndex);
+
+  GameConfig config_;
+  Services services_;
+  Assets assets_;
+  Input input_;
+  Random random_;
+  std::unique_ptr<Scene> templates_;
+  std::unique_ptr<Scene> scene_;
+  std::unordered_map<int, SceneBuilder> builders_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
+  struct PendingRoutine {
+    std::weak_ptr<char> owner;
+    Routine routine;
+    double resumeAt;
+  };
+  std::vector<PendingRoutine> routines_;
+  float deltaTime_ = 0;
+  double time_ = 0;
+  double physicsAccumulator_ = 0;
+  uint64_t frameCount_ = 0;
+  int pendingLoad_ = -1;
+  int sceneLoads_ = 0;
+  bool inFrame_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,164 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/game.h"
+#include "engine/core/scene.h"
+
+namespace eng {
+
+// ---- Transform ----
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  ++version_;
+}
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = q.Normalized();
+  ++version_;
+}
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  ++version_;
+}
+
+Vec3 Transform::Position() const {
+  Object* p = owner_->Parent();
+  return p ? p->transform().TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::Rotation() const {
+  Object* p = owner_->Parent();
+  return p ? p->transform().Rotation() * localRotation_ : localRotation_;
+}
+
+Vec3 Transform::LossyScale() const {
+  Object* p = owner_->Parent();
+  return p ? Vec3::Scale(p->transform().LossyScale(), localScale_) : localScale_;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  return Position() + Rotation() * Vec3::Scale(local, LossyScale());
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Vec3 s = LossyScale();
+  Vec3 v = Rotation().Inverse() * (world - Position());
+  return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+}
+
+void Transform::SetPosition(Vec3 world) {
+  Object* p = owner_->Parent();
+  SetLocalPosition(p ? p->transform().InverseTransformPoint(world) : world);
+}
+
+void Transform::SetRotation(Quat world) {
+  Object* p = owner_->Parent();
+  SetLocalRotation(p ? p->transform().Rotation().Inverse() * world : world);
+}
+
+void Transform::SetWorldPoseFromPhysics(Vec3 p, Quat q) {
+  Object* parent = owner_->Parent();
+  if (parent) {
+    localPosition_ = parent->transform().InverseTransformPoint(p);
+    localRotation_ = (parent->transform().Rotation().Inverse() * q).Normalized();
+  } else {
+    localPosition_ = p;
+    localRotation_ = q.Normalized();
+  }
+}
+
+// ---- Component ----
+
+Transform& Component::transform() const { return owner_->transform(); }
+Game& Component::game() const { return owner_->game(); }
+Scene& Component::scene() const { return owner_->GetScene(); }
+
+void Component::SetEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  EnabledChanged();
+}
+
+// ---- Object ----
+
+Object::Object(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+
+Object::~Object() {
+  token_.Kill();
+  for (auto& c : components_) c->Token().Kill();
+}
+
+Game& Object::game() const { return scene_->game(); }
+
+void Object::SetName(std::string name) {
+  if (name == name_) return;
+  std::string old = std::move(name_);
+  name_ = std::move(name);
+  if (scene_) scene_->Renamed(*this, old);
+}
+
+bool Object::ActiveInHierarchy() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void Object::SetActive(bool active) {
+  if (active_ == active) return;
+  bool was = ActiveInHierarchy();
+  active_ = active;
+  if (ActiveInHierarchy() != was) ActivationChanged(was);
+}
+
+void Object::ActivationChanged(bool wasActive) {
+  // An object built hidden gets its creation callbacks when first shown.
+  if (!wasActive && scene_ && scene_->live_ && !scene_->building_) scene_->RunCreation(*this);
+}
+
+bool Object::IsDescendantOf(const Object* other) const {
+  for (const Object* o = parent_; o; o = o->parent_)
+    if (o == other) return true;
+  return false;
+}
+
+void Object::SetParent(Object* parent, bool keepWorld) {
+  if (parent == parent_ || parent == this || (parent && parent->IsDescendantOf(this))) return;
+  bool wasActive = ActiveInHierarchy();
+  Vec3 wp = transform_.Position();
+  Quat wr = transform_.Rotation();
+  Vec3 ws = transform_.LossyScale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    transform_.SetPosition(wp);
+    transform_.SetRotation(wr);
+    Vec3 ps = parent_ ? parent_->transform().LossyScale() : Vec3{1, 1, 1};
+    transform_.SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                              ps.z != 0 ? ws.z / ps.z : ws.z});
+  } else {
+    ++transform_.version_;
+  }
+  if (ActiveInHierarchy() != wasActive) ActivationChanged(wasActive);
+}
+
+void Object::AddComponent(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  if (scene_) scene_->Register(ref);
+  // Added at run time to a shown object: creation runs at once.
+  if (auto* b = dynamic_cast<Behaviour*>(&ref)) {
+    if (scene_ && scene_->live_ && !scene_->building_ && created_ && ActiveInHierarchy() && !b->created_) {
+      b->created_ = true;
+      b->OnCreate();
+    }
+  }
+}
+
+}  // namespace eng

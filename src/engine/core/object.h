@@ -1,0 +1,210 @@
+#pragma once
+// Scene objects, their transforms and components.
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+class Object;
+class Scene;
+class Game;
+class Component;
+
+// Maps references inside a copied template onto the copy.
+class RefRemap {
+ public:
+  std::unordered_map<const void*, void*> map;  // original object/component -> copy
+  template <class T>
+  void operator()(Ref<T>& ref) const {
+    auto it = map.find(static_cast<const void*>(ref.RawAddress()));
+    if (it != map.end() && ref.Get()) ref.Reset(static_cast<T*>(it->second));
+  }
+  template <class T>
+  void operator()(T*& raw) const {
+    auto it = map.find(static_cast<const void*>(raw));
+    if (it != map.end()) raw = static_cast<T*>(it->second);
+  }
+  template <class T>
+  void operator()(std::vector<Ref<T>>& refs) const {
+    for (auto& r : refs) (*this)(r);
+  }
+};
+
+class Transform {
+ public:
+  explicit Transform(Object* owner) : owner_(owner) {}
+
+  Vec3 LocalPosition() const { return localPosition_; }
+  Quat LocalRotation() const { return localRotation_; }
+  Vec3 LocalScale() const { return localScale_; }
+  void SetLocalPosition(Vec3 p);
+  void SetLocalRotation(Quat q);
+  void SetLocalScale(Vec3 s);
+  void SetLocalEuler(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
+
+  Vec3 Position() const;
+  Quat Rotation() const;
+  Vec3 LossyScale() const;
+  void SetPosition(Vec3 world);
+  void SetRotation(Quat world);
+  void Translate(Vec3 worldDelta) { SetPosition(Position() + worldDelta); }
+  // Turns about the object's own axes: local rotation becomes local rotation × Euler(deg).
+  void RotateSelf(Vec3 eulerDeg) { SetLocalRotation(localRotation_ * Quat::Euler(eulerDeg)); }
+
+  Vec3 Forward() const { return Rotation().Forward(); }
+  Vec3 Up() const { return Rotation().Up(); }
+  Vec3 Right() const { return Rotation().Right(); }
+  // Own-frame vector (sideways, up, forward) to world, by rotation only.
+  Vec3 TransformDirection(Vec3 v) const { return Rotation() * v; }
+  Vec3 InverseTransformDirection(Vec3 v) const { return Rotation().Inverse() * v; }
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Grows whenever this object's own pose is set; physics uses it to notice teleports.
+  uint64_t PoseVersion() const { return version_; }
+  // Physics writes simulated poses through this, without counting it as a teleport.
+  void SetWorldPoseFromPhysics(Vec3 p, Quat q);
+
+ private:
+  friend class Object;
+  friend class Scene;
+  Object* owner_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_{1, 1, 1};
+  uint64_t version_ = 0;
+};
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = default;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  Object& GetObject() const { return *owner_; }
+  Transform& transform() const;
+  Game& game() const;
+  Scene& scene() const;
+  AliveToken& Token() { return token_; }
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+
+  // Copies for template spawning; RemapRefs re-points references into the copy.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  virtual void RemapRefs(const RefRemap&) {}
+
+  // The component joined or left a live scene (physics registers here).
+  virtual void Attached() {}
+  virtual void Detached() {}
+  virtual void EnabledChanged() {}
+
+ private:
+  friend class Object;
+  friend class Scene;
+  Object* owner_ = nullptr;
+  AliveToken token_;
+  bool enabled_ = true;
+};
+
+// CRTP helper: gives a component a copying Clone.
+template <class Derived, class Base = Component>
+class Cloneable : public Base {
+ public:
+  using Base::Base;
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+class Object {
+ public:
+  Object(Scene* scene, std::string name);
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  ~Object();
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name);
+  std::string tag;
+  int layer = 0;
+  bool keepAcrossLoads = false;
+
+  bool ActiveSelf() const { return active_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  Object* Parent() const { return parent_; }
+  const std::vector<Object*>& Children() const { return children_; }
+  // keepWorld: the world pose stays and local values are recomputed; otherwise local values stay.
+  void SetParent(Object* parent, bool keepWorld = true);
+  bool IsDescendantOf(const Object* other) const;
+
+  template <class T, class... Args>
+  T& Add(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    AddComponent(std::move(c));
+    return ref;
+  }
+  template <class T>
+  T* Get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // Searches this object, then its descendants depth first.
+  template <class T>
+  T* GetInChildren(bool includeHidden = false) const {
+    if (auto* t = Get<T>()) return t;
+    for (Object* c : children_) {
+      if (!includeHidden && !c->ActiveSelf()) continue;
+      if (auto* t = c->GetInChildren<T>(includeHidden)) return t;
+    }
+    return nullptr;
+  }
+  // This object or the nearest ancestor carrying T.
+  template <class T>
+  T* GetInParents() const {
+    for (const Object* o = this; o; o = o->parent_)
+      if (auto* t = o->Get<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+  Scene& GetScene() const { return *scene_; }
+  Game& game() const;
+  AliveToken& Token() { return token_; }
+  bool Destroyed() const { return destroyed_; }
+
+  void AddComponent(std::unique_ptr<Component> c);
+
+ private:
+  friend class Scene;
+  friend class Game;
+  friend class Transform;
+  void ActivationChanged(bool wasActive);
+
+  Scene* scene_;
+  std::string name_;
+  bool active_ = true;
+  bool destroyed_ = false;
+  bool created_ = false;  // creation callbacks have run
+  Transform transform_{this};
+  Object* parent_ = nullptr;
+  std::vector<Object*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  AliveToken token_;
+};
+
+}  // namespace eng

@@ -1,0 +1,238 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/game.h"
+#include "engine/physics/physics_world.h"
+
+namespace eng {
+
+Scene::Scene(Game& game, int buildIndex, bool live) : game_(game), buildIndex_(buildIndex), live_(live) {}
+
+Scene::~Scene() {
+  // Components leave the physics world before it goes.
+  for (auto& o : objects_) {
+    o->destroyed_ = true;
+    for (auto& c : o->components_) {
+      if (live_) c->Detached();
+      c->Token().Kill();
+    }
+    o->token_.Kill();
+  }
+  objects_.clear();
+  physics_.reset();
+}
+
+PhysicsWorld& Scene::Physics() {
+  if (!physics_) physics_ = std::make_unique<PhysicsWorld>(*this);
+  return *physics_;
+}
+
+Object& Scene::Adopt(std::unique_ptr<Object> object) {
+  Object& ref = *object;
+  ref.scene_ = this;
+  byName_[ref.name_].push_back(&ref);
+  objects_.push_back(std::move(object));
+  return ref;
+}
+
+Object& Scene::Create(std::string name, Object* parent) {
+  Object& o = Adopt(std::make_unique<Object>(this, std::move(name)));
+  if (parent) o.SetParent(parent, false);
+  if (live_ && !building_) o.created_ = o.ActiveInHierarchy();
+  return o;
+}
+
+Object* Scene::Find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  if (it == byName_.end()) return nullptr;
+  for (Object* o : it->second)
+    if (!o->destroyed_ && o->ActiveInHierarchy()) return o;
+  return nullptr;
+}
+
+std::vector<Object*> Scene::FindAllWithTag(std::string_view tag) const {
+  std::vector<Object*> out;
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->tag == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+  return out;
+}
+
+void Scene::Renamed(Object& o, const std::string& oldName) {
+  auto it = byName_.find(oldName);
+  if (it != byName_.end()) {
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), &o), v.end());
+    if (v.empty()) byName_.erase(it);
+  }
+  byName_[o.name_].push_back(&o);
+}
+
+void Scene::Register(Component& c) {
+  if (!live_) return;
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+  c.Attached();
+}
+
+void Scene::Unregister(Component& c) {
+  if (!live_) return;
+  c.Detached();
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+    if (it != behaviours_.end()) *it = nullptr;
+    needsCompact_ = true;
+  }
+}
+
+Object& Scene::CloneTree(const Object& original, Object* parent, RefRemap& remap, std::vector<Object*>& made) {
+  auto copy = std::make_unique<Object>(this, original.name_);
+  Object& o = *copy;
+  o.tag = original.tag;
+  o.layer = original.layer;
+  o.active_ = original.active_;
+  o.keepAcrossLoads = false;
+  o.transform_.localPosition_ = original.transform_.localPosition_;
+  o.transform_.localRotation_ = original.transform_.localRotation_;
+  o.transform_.localScale_ = original.transform_.localScale_;
+  Adopt(std::move(copy));
+  if (parent) {
+    o.parent_ = parent;
+    parent->children_.push_back(&o);
+  }
+  remap.map[&original] = &o;
+  made.push_back(&o);
+  for (auto& c : original.components_) {
+    auto cc = c->Clone();
+    cc->owner_ = &o;
+    cc->enabled_ = c->enabled_;
+    remap.map[c.get()] = cc.get();
+    o.components_.push_back(std::move(cc));
+  }
+  for (Object* child : original.children_) CloneTree(*child, &o, remap, made);
+  return o;
+}
+
+Object& Scene::InstantiateUnder(const Object& original, Object* parent) {
+  RefRemap remap;
+  std::vector<Object*> made;
+  Object& root = CloneTree(original, parent, remap, made);
+  for (Object* o : made)
+    for (auto& c : o->components_) c->RemapRefs(remap);
+  ++root.transform_.version_;
+  // Register after the pose is final, so physics sees the copy where it was put.
+  for (Object* o : made)
+    for (auto& c : o->components_) Register(*c);
+  if (live_ && !building_) RunCreation(root);
+  return root;
+}
+
+Object& Scene::Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
+  RefRemap remap;
+  std::vector<Object*> made;
+  Object& root = CloneTree(original, parent, remap, made);
+  for (Object* o : made)
+    for (auto& c : o->components_) c->RemapRefs(remap);
+  root.transform_.SetPosition(position);
+  root.transform_.SetRotation(rotation);
+  for (Object* o : made)
+    for (auto& c : o->components_) Register(*c);
+  if (live_ && !building_) RunCreation(root);
+  return root;
+}
+
+void Scene::RunCreation(Object& root) {
+  if (root.destroyed_ || !root.ActiveInHierarchy()) return;
+  root.created_ = true;
+  // Index loops: creation callbacks may add components or objects.
+  for (size_t i = 0; i < root.components_.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(root.components_[i].get());
+    if (b && !b->created_) {
+      b->created_ = true;
+      b->OnCreate();
+    }
+  }
+  std::vector<Object*> children = root.children_;
+  for (Object* c : children)
+    if (c->active_) RunCreation(*c);
+}
+
+void Scene::Destroy(Object* object, float delaySeconds) {
+  if (!object || object->destroyed_) return;
+  destroys_.push_back({Ref<Object>(object), game_.Time() + std::max(0.0f, delaySeconds)});
+}
+
+void Scene::DestroyNow(Object* o) {
+  if (o->destroyed_) return;
+  std::vector<Object*> children = o->children_;
+  for (Object* c : children) DestroyNow(c);
+  o->destroyed_ = true;
+  for (auto& c : o->components_) {
+    Unregister(*c);
+    c->Token().Kill();
+  }
+  o->token_.Kill();
+  if (o->parent_ && !o->parent_->destroyed_) {
+    auto& sib = o->parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+  }
+  auto it = byName_.find(o->name_);
+  if (it != byName_.end()) {
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    if (v.empty()) byName_.erase(it);
+  }
+  needsCompact_ = true;
+}
+
+void Scene::ProcessDestroys(double now, bool all) {
+  if (destroys_.empty() && !needsCompact_) return;
+  std::vector<PendingDestroy> due;
+  std::vector<PendingDestroy> later;
+  for (auto& d : destroys_) {
+    if (!d.object) continue;
+    (all || d.due <= now + 1e-9 ? due : later).push_back(d);
+  }
+  destroys_ = std::move(later);
+  for (auto& d : due)
+    if (Object* o = d.object.Get()) DestroyNow(o);
+  Compact();
+}
+
+void Scene::Compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
+                 objects_.end());
+}
+
+std::vector<std::unique_ptr<Object>> Scene::ReleaseKept() {
+  // Kept roots move to the next scene with their whole subtree.
+  std::vector<Object*> keep;
+  for (auto& o : objects_)
+    if (!o->destroyed_ && !o->parent_ && o->keepAcrossLoads) {
+      keep.push_back(o.get());
+    }
+  std::vector<Object*> all;
+  std::function<void(Object*)> collect = [&](Object* o) {
+    all.push_back(o);
+    for (Object* c : o->children_) collect(c);
+  };
+  for (Object* o : keep) collect(o);
+  std::vector<std::unique_ptr<Object>> out;
+  for (Object* o : all) {
+    for (auto& c : o->components_) Unregister(*c);
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });
+    auto bn = byName_.find(o->name_);
+    if (bn != byName_.end()) {
+      auto& v = bn->second;
+      v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    }
+    out.push_back(std::move(*it));
+    objects_.erase(it);
+  }
+  Compact();
+  return out;
+}
+
+}  // namespace eng

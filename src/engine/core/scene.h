@@ -1,0 +1,87 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+
+namespace eng {
+
+class Game;
+class PhysicsWorld;
+class Material;
+
+// Sky and ambient light of a scene: plain data the renderer reads.
+struct Environment {
+  Material* sky = nullptr;
+  Color ambient{0.5f, 0.5f, 0.5f, 1};
+};
+
+class Scene {
+ public:
+  // A live scene runs callbacks and physics; the template store is a scene that is not live.
+  Scene(Game& game, int buildIndex, bool live);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Game& game() const { return game_; }
+  int BuildIndex() const { return buildIndex_; }
+  bool Live() const { return live_; }
+
+  Object& Create(std::string name, Object* parent = nullptr);
+  // Shown objects only; the first in order of creation.
+  Object* Find(std::string_view name) const;
+  std::vector<Object*> FindAllWithTag(std::string_view tag) const;
+
+  // Copies a whole object tree (from a template or this scene) with its components; references
+  // inside the original that point into it point into the copy.
+  Object& Instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent = nullptr);
+  // Copy under parent keeping the original's local position, rotation and scale.
+  Object& InstantiateUnder(const Object& original, Object* parent);
+
+  // Destroys at the end of this frame (delay 0) or of the frame in which the delay has passed.
+  void Destroy(Object* object, float delaySeconds = 0);
+
+  PhysicsWorld& Physics();
+  const std::vector<std::unique_ptr<Object>>& Objects() const { return objects_; }
+  const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
+
+  Environment environment;
+  Ref<Object> mainCamera;
+
+ private:
+  friend class Object;
+  friend class Game;
+  Object& Adopt(std::unique_ptr<Object> object);
+  Object& CloneTree(const Object& original, Object* parent, RefRemap& remap, std::vector<Object*>& made);
+  void Register(Component& c);
+  void Unregister(Component& c);
+  void Renamed(Object& o, const std::string& oldName);
+  void RunCreation(Object& root);
+  void ProcessDestroys(double now, bool all);
+  void DestroyNow(Object* o);
+  void Compact();
+  std::vector<std::unique_ptr<Object>> ReleaseKept();
+
+  Game& game_;
+  int buildIndex_;
+  bool live_;
+  bool building_ = false;
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  std::unordered_map<std::string, std::vector<Object*>> byName_;
+  struct PendingDestroy {
+    Ref<Object> object;
+    double due;
+  };
+  std::vector<PendingDestroy> destroys_;
+  bool needsCompact_ = false;
+  std::unique_ptr<PhysicsWorld> physics_;
+};
+
+}  // namespace eng

@@ -1,0 +1,98 @@
+#pragma once
+// Physics components the game sees. The Bullet world behind them lives in physics_world.*;
+// no Bullet type appears outside this folder.
+#include <cstdint>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// A dynamic (or kinematic) body on its object; colliders on the object and its descendants
+// (without a body of their own) move with it.
+class Rigidbody : public Cloneable<Rigidbody> {
+ public:
+  float mass = 1;
+  float linearDrag = 0;       // per second: velocity loses drag × v × dt each step
+  bool freezeRotation = true; // runners turn only by their controllers
+
+  Vec3 Velocity() const;
+  void SetVelocity(Vec3 v);
+  bool UseGravity() const { return useGravity_; }
+  void SetUseGravity(bool on);
+  bool IsKinematic() const { return kinematic_; }
+  void SetKinematic(bool on);
+  // Force for the next physics step only (world units, newtons).
+  void AddForce(Vec3 force);
+
+  void Attached() override;
+  void Detached() override;
+
+  // Used by the world.
+  Vec3 pendingForce{};
+  Vec3 velocity{};
+  void* impl = nullptr;
+
+ private:
+  bool useGravity_ = true;
+  bool kinematic_ = false;
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  float friction = 0.0f;
+  float restitution = 0.0f;
+  Vec3 center{};  // offset in the object's own frame
+
+  const std::string& Tag() const { return GetObject().tag; }
+  // The rigid body this collider moves with: on its object or the nearest ancestor.
+  Rigidbody* AttachedBody() const { return GetObject().GetInParents<Rigidbody>(); }
+
+  void Attached() override;
+  void Detached() override;
+  void EnabledChanged() override;
+
+  void* impl = nullptr;
+};
+
+class BoxCollider : public Cloneable<BoxCollider, Collider> {
+ public:
+  Vec3 size{1, 1, 1};  // full extents, own frame
+};
+
+// Capsule along the object's own up axis.
+class CapsuleCollider : public Cloneable<CapsuleCollider, Collider> {
+ public:
+  float radius = 0.5f;
+  float height = 2;  // end to end, including both caps
+};
+
+class SphereCollider : public Cloneable<SphereCollider, Collider> {
+ public:
+  float radius = 0.5f;
+};
+
+// The rope set-up of a climber: pulls its body toward an anchor along the world axes whose
+// stiffness is above zero (force = k × (anchor − p) − c × v, per unit of mass). The anchor is
+// the body's position at its first physics step plus `anchorOffset`, unless `anchorSet`.
+class AxisSpring : public Cloneable<AxisSpring> {
+ public:
+  Vec3 stiffness{};  // per s², per axis
+  Vec3 damping{};    // per s, per axis
+  Vec3 anchorOffset{};
+  Vec3 anchor{};
+  bool anchorSet = false;
+};
+
+struct RayHit {
+  bool hit = false;
+  Collider* collider = nullptr;
+  Vec3 point{};
+  float distance = 0;
+};
+
+}  // namespace eng

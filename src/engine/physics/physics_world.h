@@ -1,0 +1,46 @@
+#pragma once
+// One Bullet world per scene. Implementation in physics_world.cpp.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/math.h"
+#include "engine/physics/physics.h"
+
+namespace eng {
+
+class Scene;
+
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld();
+
+  Vec3 gravity{0, -9.81f, 0};
+
+  // One fixed step: springs and forces, the simulation, then trigger enter/leave and contact
+  // enter callbacks to the behaviours on both colliders' objects.
+  void Step(float dt);
+
+  // Solid and trigger colliders of layers in the mask; the nearest hit.
+  RayHit Raycast(Vec3 origin, Vec3 direction, float length, uint32_t layerMask) const;
+
+  // Collisions (and trigger overlaps) between two layers on or off for this world.
+  void SetLayerCollision(int layerA, int layerB, bool collide);
+  bool LayersCollide(int layerA, int layerB) const;
+
+  // Called by the components.
+  void Add(Rigidbody& body);
+  void Remove(Rigidbody& body);
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void ColliderChanged(Collider& collider);
+  void BodyChanged(Rigidbody& body);
+
+  struct Impl;
+
+ private:
+  Scene& scene_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

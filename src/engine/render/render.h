@@ -1,0 +1,102 @@
+#pragma once
+// Render data: plain values that the renderer reads. Nothing here draws.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+namespace eng {
+
+struct Texture {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width × height × 4, row 0 at the top
+};
+
+// A named image: either a region of a texture made in code, or a picture file on disk.
+struct Sprite {
+  std::string name;
+  Texture* texture = nullptr;
+  std::string file;
+  Color tint{1, 1, 1, 1};
+};
+
+class Material {
+ public:
+  std::string name;
+  Color color{1, 1, 1, 1};
+  Color emission{0, 0, 0, 1};
+  Texture* mainTexture = nullptr;
+  Vec2 mainTextureOffset{};
+  Vec2 mainTextureScale{1, 1};
+  bool transparent = false;
+  bool unlit = false;
+
+  // Colour properties by name: "_Color" is the main colour, "_EmissionColor" the emission.
+  void SetColor(std::string_view property, Color c) {
+    if (property == "_EmissionColor") emission = c;
+    else if (property == "_Color") color = c;
+  }
+  Color GetColor(std::string_view property) const { return property == "_EmissionColor" ? emission : color; }
+};
+
+enum class Shape { Box, Capsule, Sphere };
+
+// A lit solid: box of full extents `size`, capsule of diameter size.x and height size.y, or
+// sphere of diameter size.x, in the object's own frame.
+class MeshRenderer : public Cloneable<MeshRenderer> {
+ public:
+  Shape shape = Shape::Box;
+  Vec3 size{1, 1, 1};
+  Material* material = nullptr;
+};
+
+// A two-point line in world coordinates.
+class LineRenderer : public Cloneable<LineRenderer> {
+ public:
+  std::array<Vec3, 2> points{};
+  float width = 0.1f;
+  Material* material = nullptr;
+  int PositionCount() const { return static_cast<int>(points.size()); }
+  void SetPosition(int index, Vec3 p) {
+    if (index >= 0 && index < PositionCount()) points[static_cast<size_t>(index)] = p;
+  }
+};
+
+enum class EffectKind { Fire, Confetti, Celebration, Stars, Sparkle };
+
+// A particle effect; the renderer draws its particles from the play time.
+class ParticleEffect : public Cloneable<ParticleEffect> {
+ public:
+  EffectKind kind = EffectKind::Sparkle;
+  Color color{1, 1, 1, 1};
+  float duration = 2;
+  bool loop = true;
+  float radius = 1;
+  int particles = 40;
+
+  // Playing effects continue undisturbed.
+  void Play(bool withChildren = true);
+  void Stop();
+  bool IsPlaying() const;
+  double StartTime() const { return startTime_; }
+  int PlayCount() const { return playCount_; }
+
+ private:
+  bool playing_ = false;
+  double startTime_ = 0;
+  int playCount_ = 0;
+};
+
+class Camera : public Cloneable<Camera> {
+ public:
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.3f;
+  float farClip = 1000;
+};
+
+}  // namespace eng
