@@ -1,10 +1,12 @@
 #include "app/cli.h"
+#include "app/sim.h"
 
 #ifdef DROPLINE_HAS_FRONTEND
 #include "app/frontend/window.h"
 #endif
 
 int main(int argc, char** argv) {
+  dropline::RegisterCommand(&dropline::AddSimCommand);
 #ifdef DROPLINE_HAS_FRONTEND
   return dropline::RunCli(argc, argv, &dropline::RunWindow);
 #else

@@ -1,1 +1,249 @@
-// The headless simulator command lives here.
+#include "app/sim.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/cli.h"
+#include "app/host.h"
+#include "app/scene_query.h"
+#include "engine/services/prefs_store.h"
+#include "game/level/Instantiating.h"
+#include "game/prefs_keys.h"
+#include "game/race_state.h"
+#include "game/runners/Test.h"
+#include "game/runners/TestNPC.h"
+
+namespace dropline {
+
+namespace {
+
+using nlohmann::json;
+
+struct RunnerTrack {
+  std::string slot;
+  eng::Ref<eng::Object> object;
+  eng::Behaviour* controller = nullptr;  // Test or TestNPC, checked through `object`
+  bool wasDead = false;
+  int deaths = 0;
+  std::optional<double> finish;
+  bool racing = true;
+};
+
+bool ControllerEnabled(const RunnerTrack& r) {
+  eng::Object* o = r.object.Get();
+  if (!o) return false;
+  if (auto* t = o->Get<Test>()) return t->Enabled();
+  if (auto* n = o->Get<TestNPC>()) return n->Enabled();
+  return false;
+}
+
+bool RunnerDead(const RunnerTrack& r) {
+  eng::Object* o = r.object.Get();
+  if (!o) return false;
+  if (auto* t = o->Get<Test>()) return t->IsOnRespawn;
+  if (auto* n = o->Get<TestNPC>()) return n->IsOnRespawn;
+  return false;
+}
+
+eng::Object* FacingPoint(const RunnerTrack& r) {
+  eng::Object* o = r.object.Get();
+  if (!o) return nullptr;
+  if (auto* t = o->Get<Test>()) return t->LeftWallSlot1.Get();
+  if (auto* n = o->Get<TestNPC>()) return n->LeftWallSlot1.Get();
+  return nullptr;
+}
+
+json PrefsSnapshot(eng::PrefsStore& prefs) {
+  json j = json::object();
+  for (auto& e : prefs.Entries()) {
+    if (e.type == eng::PrefsStore::Type::Int) j[e.key] = e.intValue;
+    else j[e.key] = e.text;
+  }
+  return j;
+}
+
+class RaceRecorder {
+ public:
+  RaceRecorder(eng::Game& game, int number) : game_(game) {
+    record_["race"] = number;
+    if (auto* d = FindBehaviour<Instantiating>(game.scene())) {
+      record_["season"] = d->SeasonCode();
+      record_["episode"] = std::abs(d->SeasonCode() / 10000);
+      record_["stage"] = d->countLvlInSeason;
+    }
+  }
+
+  // Called after every frame of this race scene.
+  void Observe() {
+    RaceState& race = Race(game_);
+    if (!tracked_ && race.Player1) Track(race);
+    if (!tracked_) return;
+    double now = game_.Time();
+    bool enabled = ControllerEnabled(runners_[0]);
+    if (!enabled) sawHeld_ = true;
+    if (!go_ && sawHeld_ && enabled) {
+      go_ = now;
+      json names = json::array();
+      for (size_t i = 1; i < runners_.size(); ++i)
+        if (eng::Object* o = runners_[i].object.Get(); o && o->ActiveInHierarchy()) names.push_back(o->Name());
+      record_["rivals"] = names;
+    }
+    if (!go_) return;
+    bool decided = decision_.has_value();
+    for (auto& r : runners_) {
+      eng::Object* o = r.object.Get();
+      if (!o || !o->ActiveInHierarchy()) continue;
+      bool dead = RunnerDead(r);
+      if (dead && !r.wasDead && !decided) ++r.deaths;
+      r.wasDead = dead;
+      if (!r.finish && !ControllerEnabled(r)) r.finish = now - *go_;
+      if (!dead && !r.finish && !decided) {
+        if (eng::Object* f = FacingPoint(r)) {
+          eng::Vec3 p = o->transform().Position();
+          eng::Vec3 q = f->transform().Position();
+          maxWall_ = std::max(maxWall_, q.x - p.x);
+          minWall_ = std::min(minWall_, q.x - p.x);
+          maxLane_ = std::max(maxLane_, std::fabs(p.z - q.z));
+        }
+      }
+    }
+    if (!decided && (race.NextLvl || race.Loose)) {
+      decision_ = now - *go_;
+      won_ = race.NextLvl;
+      int ahead = 0;
+      for (size_t i = 1; i < runners_.size(); ++i)
+        if (runners_[i].finish) ++ahead;
+      place_ = ahead + 1;
+    }
+    if (auto* d = FindBehaviour<Instantiating>(game_.scene()); d && d->Advanced()) level_ = d->DrawnLevelName();
+  }
+
+  bool Decided() const { return decision_.has_value(); }
+  bool Released() const { return go_.has_value(); }
+  double SinceGo() const { return go_ ? game_.Time() - *go_ : 0; }
+
+  json Finish(eng::PrefsStore& prefs) {
+    if (!record_.contains("rivals")) record_["rivals"] = json::array();
+    record_["outcome"] = !decision_ ? "undecided" : (won_ ? "won" : "knocked_out");
+    record_["place"] = decision_ && won_ ? json(place_) : json(nullptr);
+    record_["time"] = decision_ ? json(*decision_) : json(nullptr);
+    json finish = json::object(), deaths = json::object(), unsticks = json::object();
+    for (auto& r : runners_) {
+      eng::Object* o = r.object.Get();
+      std::string key = r.slot;
+      finish[key] = r.finish ? json(*r.finish) : json(nullptr);
+      deaths[key] = r.deaths;
+      if (o)
+        if (auto* n = o->Get<TestNPC>()) unsticks[key] = n->Unsticks();
+    }
+    record_["finish"] = finish;
+    record_["deaths"] = deaths;
+    record_["unsticks"] = unsticks;
+    record_["max_wall_distance"] = tracked_ ? json(maxWall_) : json(nullptr);
+    record_["min_wall_distance"] = tracked_ ? json(minWall_) : json(nullptr);
+    record_["max_lane_distance"] = tracked_ ? json(maxLane_) : json(nullptr);
+    record_["level"] = level_ ? json(*level_) : json(nullptr);
+    record_["prefs"] = PrefsSnapshot(prefs);
+    return record_;
+  }
+
+ private:
+  void Track(RaceState& race) {
+    tracked_ = true;
+    runners_ = {{"player", race.Player1}, {"npc1", race.ObjNpc1}, {"npc2", race.ObjNpc2}, {"npc3", race.ObjNpc3}};
+  }
+
+  eng::Game& game_;
+  json record_ = json::object();
+  bool tracked_ = false;
+  bool sawHeld_ = false;
+  std::vector<RunnerTrack> runners_;
+  std::optional<double> go_, decision_;
+  bool won_ = false;
+  int place_ = 0;
+  float maxWall_ = -1e9f, minWall_ = 1e9f, maxLane_ = 0;
+  std::optional<std::string> level_;
+};
+
+}  // namespace
+
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+  HostOptions hostOptions;
+  hostOptions.prefsPath = options.prefsPath;
+  hostOptions.seed = options.seed;
+  std::unique_ptr<Host> host = CreateHost(std::move(hostOptions), err);
+  if (!host || !host->game) {
+    err << "dropline sim: the game could not be started\n";
+    return 1;
+  }
+  eng::Game& game = *host->game;
+  eng::PrefsStore& prefs = *host->prefs;
+  if (options.season > 0 || options.stage > 0) {
+    game.SetBeforeLoad([&](int index) {
+      if (index != 1) return;
+      if (options.season > 0) prefs.SetInt(keys::Season, options.season * 10000 + 1);
+      if (options.stage > 0) prefs.SetInt(keys::CountLvlsPast, options.stage);
+    });
+  }
+  Bot bot(options.player, options.name, options.seed, options.giveUp);
+
+  std::optional<RaceRecorder> current;
+  int printed = 0;
+  int seenLoads = game.SceneLoads();
+  double sceneStarted = game.Time();
+  const double stallLimit = options.undecidedAfter + 120;  // no GO or no reload for this long is a fault
+  while (printed < options.races) {
+    bot.BeforeFrame(game);
+    game.Frame(options.frameStep);
+    if (game.SceneLoads() != seenLoads) {
+      seenLoads = game.SceneLoads();
+      sceneStarted = game.Time();
+      if (current) {
+        out << current->Finish(prefs).dump() << '\n' << std::flush;
+        ++printed;
+        current.reset();
+      }
+      if (printed < options.races && game.scene().BuildIndex() == 1) current.emplace(game, printed + 1);
+      continue;
+    }
+    if (current) {
+      current->Observe();
+      if (!current->Decided() && current->Released() && current->SinceGo() > options.undecidedAfter)
+        game.LoadScene(1);  // undecided: move on with the same store
+    }
+    if (game.Time() - sceneStarted > stallLimit) {
+      err << "dropline sim: no progress for " << stallLimit << " s of game time in scene "
+          << game.scene().BuildIndex() << "\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void AddSimCommand(CLI::App& app, int& exitCode) {
+  auto* cmd = app.add_subcommand("sim", "play races headless with a bot for the player; one JSON line a race");
+  auto opts = std::make_shared<SimOptions>();
+  auto player = std::make_shared<std::string>("idle");
+  cmd->add_option("--races", opts->races, "race-scene loads to play")->check(CLI::Range(1, 1000000));
+  cmd->add_option("--seed", opts->seed, "random seed");
+  cmd->add_option("--season", opts->season, "start every race in this season")->check(CLI::Range(1, 5));
+  cmd->add_option("--stage", opts->stage, "start every race at this stage")->check(CLI::Range(1, 3));
+  cmd->add_option("--player", *player, "idle, hold, smart or random")
+      ->check(CLI::IsMember({"idle", "hold", "smart", "random"}));
+  cmd->add_option("--name", opts->name, "name typed in the first menu");
+  cmd->add_flag("--give-up", opts->giveUp, "press the give-up button after a loss");
+  cmd->add_option("--prefs", opts->prefsPath, "store to play from (default: a fresh one in memory)");
+  auto json = std::make_shared<bool>(false);
+  cmd->add_flag("--json", *json, "output is JSON lines (always)");
+  cmd->footer("usage: dropline sim [--races N] [--seed S] [--season 1-5] [--stage 1-3] "
+              "[--player idle|hold|smart|random] [--name NAME] [--give-up] [--prefs PATH]");
+  cmd->callback([opts, player, json, &exitCode] {
+    ParseBotKind(*player, opts->player);
+    exitCode = RunSim(*opts, std::cout, std::cerr);
+  });
+}
+
+}  // namespace dropline

@@ -32,6 +32,7 @@ void Game::PerformLoad(int buildIndex) {
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](const PendingRoutine& r) { return r.owner.expired(); }),
                   routines_.end());
+  if (beforeLoad_) beforeLoad_(buildIndex);
   scene_ = std::make_unique<Scene>(*this, buildIndex, true);
   Scene& s = *scene_;
   for (auto& o : kept) {

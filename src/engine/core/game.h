@@ -44,6 +44,8 @@ class Game {
   void LoadScene(int buildIndex);
   // Start-up: replaces the scene now.
   void LoadSceneNow(int buildIndex);
+  // Called just before a scene is built (tools set up the store for the coming load here).
+  void SetBeforeLoad(std::function<void(int buildIndex)> hook) { beforeLoad_ = std::move(hook); }
 
   // One frame: physics steps, per-frame callbacks, due routines, deferred destroys, a requested load.
   void Frame(float dt);
@@ -94,6 +96,7 @@ class Game {
   std::unique_ptr<Scene> templates_;
   std::unique_ptr<Scene> scene_;
   std::unordered_map<int, SceneBuilder> builders_;
+  std::function<void(int)> beforeLoad_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
   struct PendingRoutine {
     std::weak_ptr<char> owner;

@@ -1,0 +1,34 @@
+#pragma once
+// A stand-in for the person at the screen: confirms the first menu, holds or lets go, presses
+// the win menu's continue button, and optionally gives up a lost race. Used by `dropline sim`,
+// the screenshot mode of the window and the end-to-end tests.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/game.h"
+#include "engine/core/random.h"
+
+namespace dropline {
+
+enum class BotKind { Idle, Hold, Smart, Random };
+bool ParseBotKind(const std::string& text, BotKind& out);
+
+class Bot {
+ public:
+  Bot(BotKind kind, std::string name, uint64_t seed, bool giveUp = false);
+  // Sets the input and presses buttons for the coming frame.
+  void BeforeFrame(eng::Game& game);
+  BotKind Kind() const { return kind_; }
+
+ private:
+  BotKind kind_;
+  std::string name_;
+  bool giveUp_;
+  eng::Random random_;
+  double winMenuSeenAt_ = -1;
+  int sceneLoadsAtWinMenu_ = -1;
+  bool holding_ = false;
+  int focusLostFrames_ = 0;
+};
+
+}  // namespace dropline
