@@ -32,7 +32,18 @@ int RunCli(int argc, char** argv, WindowRunner runWindow);
 // exitCode. Call RegisterCommand explicitly (e.g. from main) before RunCli: a static
 // initialiser in a file of the static app library is dropped by the linker when nothing
 // else in that file is referenced. Registering the same registrar twice has no effect.
+//
+// A subcommand's footer, if set, is taken as its usage line (shown in --help and after a
+// wrong call).
 using CommandRegistrar = void (*)(CLI::App& app, int& exitCode);
 void RegisterCommand(CommandRegistrar registrar);
+
+// For a command's own checks: prints "dropline NAME: reason" and its usage line on stderr and
+// returns 2, the exit code of a wrong call.
+int ReportWrongCall(const CLI::App& command, const std::string& reason);
+
+// The built-in commands; RunCli adds them itself.
+void AddPrefsCommand(CLI::App& app, int& exitCode);
+void AddHashCommand(CLI::App& app, int& exitCode);
 
 }  // namespace dropline

@@ -218,8 +218,7 @@ struct Attempt {
 
 Attempt Fail(Attempt a, Outcome outcome, int rc) {
   a.outcome = outcome;
-  a.reason = a.impl->Error();
-  if (a.reason.empty() || a.reason == "not an error") a.reason = sqlite3_errstr(rc);
+  a.reason = a.impl->db ? sqlite3_errmsg(a.impl->db) : sqlite3_errstr(rc);
   return a;
 }
 
@@ -247,29 +246,43 @@ Attempt TryOpen(const std::string& path) {
   sqlite3_stmt* check = nullptr;
   rc = sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &check, nullptr);
   if (rc != SQLITE_OK) return FailRead(std::move(a), rc);
+  std::string verdict;
   rc = sqlite3_step(check);
-  const bool ok = rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-  std::string problem = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
+  if (rc == SQLITE_ROW && sqlite3_column_text(check, 0)) {
+    verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+  }
   sqlite3_finalize(check);
   if (rc != SQLITE_ROW) return FailRead(std::move(a), rc);
-  if (!ok) {
+  if (verdict != "ok") {
     a.outcome = Outcome::NotAStore;
-    a.reason = problem;
+    a.reason = verdict;
     return a;
   }
 
-  // A database of some other program is left alone rather than written into.
-  sqlite3_stmt* foreign = nullptr;
-  rc = sqlite3_prepare_v2(s.db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name<>'prefs'", -1, &foreign,
-                          nullptr);
+  // A database of some other program is left alone rather than written into: it may hold
+  // tables besides ours, or a prefs table of another shape.
+  sqlite3_stmt* tables = nullptr;
+  rc = sqlite3_prepare_v2(s.db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &tables, nullptr);
   if (rc != SQLITE_OK) return FailRead(std::move(a), rc);
-  rc = sqlite3_step(foreign);
-  const bool hasForeign = rc == SQLITE_ROW && sqlite3_column_int(foreign, 0) != 0;
-  sqlite3_finalize(foreign);
-  if (rc != SQLITE_ROW) return FailRead(std::move(a), rc);
+  bool hasOurs = false, hasForeign = false;
+  while ((rc = sqlite3_step(tables)) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
+    if (name && std::string_view(name) == "prefs") {
+      hasOurs = true;
+    } else {
+      hasForeign = true;
+    }
+  }
+  sqlite3_finalize(tables);
+  if (rc != SQLITE_DONE) return FailRead(std::move(a), rc);
+  if (!hasForeign && hasOurs) {
+    sqlite3_stmt* shape = nullptr;
+    hasForeign = sqlite3_prepare_v2(s.db, "SELECT key, type, value FROM prefs", -1, &shape, nullptr) != SQLITE_OK;
+    sqlite3_finalize(shape);
+  }
   if (hasForeign) {
     a.outcome = Outcome::NotAStore;
-    a.reason = "it holds tables of another program";
+    a.reason = "it is a database of another shape";
     return a;
   }
 
@@ -295,8 +308,7 @@ Attempt TryOpen(const std::string& path) {
   };
   for (const auto& st : statements) {
     rc = sqlite3_prepare_v3(s.db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr);
-    // The table exists but has other columns: not one of our stores.
-    if (rc != SQLITE_OK) return Fail(std::move(a), Outcome::NotAStore, rc);
+    if (rc != SQLITE_OK) return FailRead(std::move(a), rc);
   }
   return a;
 }

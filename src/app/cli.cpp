@@ -1,0 +1,91 @@
+#include "app/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "engine/services/prefs_store.h"
+
+namespace dropline {
+
+namespace {
+
+std::vector<CommandRegistrar>& Registry() {
+  static std::vector<CommandRegistrar> registrars;
+  return registrars;
+}
+
+std::string UsageOf(const CLI::App& command) {
+  if (!command.get_footer().empty()) return command.get_footer();
+  const std::string name = "dropline " + command.get_name();
+  return "usage: " + name + " [options]  (see " + name + " --help)";
+}
+
+}  // namespace
+
+void RegisterCommand(CommandRegistrar registrar) {
+  auto& registrars = Registry();
+  if (std::find(registrars.begin(), registrars.end(), registrar) == registrars.end()) registrars.push_back(registrar);
+}
+
+int ReportWrongCall(const CLI::App& command, const std::string& reason) {
+  const bool top = command.get_parent() == nullptr;
+  std::cerr << "dropline" << (top ? "" : " " + command.get_name()) << ": " << reason << '\n'
+            << UsageOf(command) << '\n';
+  return 2;
+}
+
+int RunCli(int argc, char** argv, WindowRunner runWindow) {
+  CLI::App app{"Dropline: rappel down the wall ahead of three rivals.", "dropline"};
+  // One command per call; this also keeps a command's arguments such as "prefs get hash"
+  // from being taken for a second command.
+  app.require_subcommand(0, 1);
+
+  PlayOptions play;
+  std::string prefsArg;
+  app.add_option("--prefs", prefsArg,
+                 "Preference store file (default $DROPLINE_PREFS, else $XDG_DATA_HOME/dropline/prefs.sqlite3, "
+                 "else ~/.local/share/dropline/prefs.sqlite3)")
+      ->type_name("PATH");
+  app.add_option("--name", play.name, "Player name shown in the race")->type_name("NAME")->capture_default_str();
+  app.add_option("--player", play.player, "Who drives the player's climber")->type_name("KIND")->capture_default_str();
+  app.add_option("--screenshot", play.screenshot, "Save a screenshot to FILE and quit")->type_name("FILE");
+  app.add_option("--after", play.after, "Seconds of play before the screenshot")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber);
+  app.add_flag("--frame-stats", play.frameStats, "Print frame time statistics at exit");
+  CLI::Option* seed = app.add_option("--seed", play.seed, "Seed of the random source")->type_name("N");
+
+  int exitCode = 0;
+  AddPrefsCommand(app, exitCode);
+  AddHashCommand(app, exitCode);
+  for (CommandRegistrar registrar : Registry()) registrar(app, exitCode);
+
+  std::string top = "usage: dropline [--prefs PATH] [--name NAME] [--player KIND] [--screenshot FILE] "
+                    "[--after SECONDS] [--frame-stats] [--seed N] | dropline ";
+  for (size_t i = 0; const CLI::App* sub : std::as_const(app).get_subcommands([](const CLI::App*) { return true; })) {
+    top += (i++ ? "|" : "") + sub->get_name();
+  }
+  app.footer(top + " ...");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help
+    const auto chosen = app.get_subcommands();
+    return ReportWrongCall(chosen.empty() ? app : *chosen.back(), e.what());
+  }
+  if (!app.get_subcommands().empty()) return exitCode;
+
+  play.prefsPath = eng::ResolvePrefsPath(prefsArg);
+  play.seedSet = seed->count() > 0;
+  if (runWindow == nullptr) {
+    std::cerr << "dropline: this build has no window; use 'dropline sim'\n";
+    return 1;
+  }
+  return runWindow(play);
+}
+
+}  // namespace dropline

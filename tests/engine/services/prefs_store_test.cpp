@@ -1,0 +1,445 @@
+#include "engine/services/prefs_store.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::PrefsStore;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+size_t Lines(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Opens and expects no warning: a healthy store must open silently.
+std::unique_ptr<PrefsStore> OpenQuietly(const fs::path& path) {
+  std::ostringstream warn;
+  auto store = eng::OpenPrefsStore(path.string(), warn);
+  EXPECT_EQ(warn.str(), "");
+  return store;
+}
+
+// ---------------------------------------------------------------- both implementations
+
+class PrefsStoreKinds : public ::testing::TestWithParam<const char*> {
+ protected:
+  std::unique_ptr<PrefsStore> Make() {
+    if (std::string_view(GetParam()) == "memory") return std::make_unique<eng::MemoryPrefsStore>();
+    auto store = OpenQuietly(dir_.path() / "prefs.sqlite3");
+    EXPECT_NE(dynamic_cast<eng::SqlitePrefsStore*>(store.get()), nullptr);
+    return store;
+  }
+  TempDir dir_;
+};
+
+TEST_P(PrefsStoreKinds, TypedSetGetHasDelete) {
+  auto store = Make();
+  EXPECT_FALSE(store->HasKey("Season"));
+  EXPECT_EQ(store->GetInt("Season", 10001), 10001);
+  EXPECT_EQ(store->GetString("NamePl", "Player"), "Player");
+
+  store->SetInt("Season", 20001);
+  store->SetInt("LvlOne", -1664220650);
+  store->SetString("NamePl", "Ann \"Quick\" O'Neil");
+  EXPECT_TRUE(store->HasKey("Season"));
+  EXPECT_EQ(store->GetInt("Season", 10001), 20001);
+  EXPECT_EQ(store->GetInt("LvlOne"), -1664220650);
+  EXPECT_EQ(store->GetString("NamePl"), "Ann \"Quick\" O'Neil");
+
+  // A read of the other type gives the caller's default, never a conversion.
+  EXPECT_EQ(store->GetString("Season", "none"), "none");
+  EXPECT_EQ(store->GetInt("NamePl", 7), 7);
+
+  // Setting a key again replaces value and type.
+  store->SetString("Season", "30001");
+  EXPECT_EQ(store->GetInt("Season", -1), -1);
+  EXPECT_EQ(store->GetString("Season"), "30001");
+
+  store->DeleteKey("Season");
+  store->DeleteKey("NoSuchKey");
+  EXPECT_FALSE(store->HasKey("Season"));
+  EXPECT_EQ(store->GetString("Season", "gone"), "gone");
+  EXPECT_TRUE(store->HasKey("LvlOne"));
+}
+
+TEST_P(PrefsStoreKinds, TextIsKeptByteForByte) {
+  auto store = Make();
+  const std::string texts[] = {
+      "",
+      "\"quoted\" 'and' \\back\\slashed",
+      "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80",
+      "bad \xFF\xFE \xC0\xAF \xED\xA0\x80 \xE2\x82",
+      std::string("zero\0inside", 11),
+      "tab\tnew\nline",
+  };
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    store->SetString("k" + std::to_string(i), texts[i]);
+  }
+  store->SetString("\xFF key", "invalid key");
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    const std::string key = "k" + std::to_string(i);
+    EXPECT_TRUE(store->HasKey(key)) << key;
+    EXPECT_EQ(store->GetString(key, "default"), texts[i]) << key;
+  }
+  EXPECT_EQ(store->GetString("\xFF key"), "invalid key");
+}
+
+TEST_P(PrefsStoreKinds, EntriesAreSortedByKeyWithTypes) {
+  auto store = Make();
+  store->SetString("b", "two");
+  store->SetInt("a", 1);
+  store->SetInt("C", -3);
+  store->SetString("\xC3\xA9", "e");
+  const auto entries = store->Entries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].key, "C");
+  EXPECT_EQ(entries[0].type, PrefsStore::Type::Int);
+  EXPECT_EQ(entries[0].intValue, -3);
+  EXPECT_EQ(entries[1].key, "a");
+  EXPECT_EQ(entries[1].intValue, 1);
+  EXPECT_EQ(entries[2].key, "b");
+  EXPECT_EQ(entries[2].type, PrefsStore::Type::Text);
+  EXPECT_EQ(entries[2].text, "two");
+  EXPECT_EQ(entries[3].key, "\xC3\xA9");
+
+  store->DeleteAll();
+  EXPECT_TRUE(store->Entries().empty());
+  EXPECT_FALSE(store->HasKey("a"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PrefsStoreKinds, ::testing::Values("memory", "sqlite"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// ---------------------------------------------------------------- SQLite file behaviour
+
+class PrefsStoreFile : public ::testing::Test {
+ protected:
+  fs::path Path() const { return dir_.path() / "prefs.sqlite3"; }
+  std::vector<fs::path> AsideFiles() const {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dir_.path())) {
+      if (e.path().filename().string().rfind("prefs.sqlite3.corrupt-", 0) == 0) found.push_back(e.path());
+    }
+    return found;
+  }
+  TempDir dir_;
+};
+
+TEST_F(PrefsStoreFile, ValuesSurviveReopenAndParentFoldersAreCreated) {
+  const fs::path path = dir_.path() / "a" / "b" / "prefs.sqlite3";
+  {
+    auto store = OpenQuietly(path);
+    store->SetInt("Season", 40001);
+    store->SetString("NamePl", "bad \xFF text");
+    store->SetInt("Gone", 1);
+    store->DeleteKey("Gone");
+  }
+  auto store = OpenQuietly(path);
+  ASSERT_NE(dynamic_cast<eng::SqlitePrefsStore*>(store.get()), nullptr);
+  EXPECT_EQ(store->GetInt("Season"), 40001);
+  EXPECT_EQ(store->GetString("NamePl"), "bad \xFF text");
+  EXPECT_FALSE(store->HasKey("Gone"));
+  EXPECT_EQ(store->Entries().size(), 2u);
+}
+
+TEST_F(PrefsStoreFile, OtherProcessWritesAreSeenAtOnce) {
+  auto reader = OpenQuietly(Path());
+  EXPECT_FALSE(reader->HasKey("EnableFirstMenu"));
+  OpenQuietly(Path())->SetInt("EnableFirstMenu", 0);
+  EXPECT_EQ(reader->GetInt("EnableFirstMenu", 1), 0);
+}
+
+std::string CounterText(int32_t n) { return "run \"" + std::to_string(n) + "\" \xC3\xA9"; }
+
+std::optional<int32_t> CounterOf(const std::string& text) {
+  const std::string head = "run \"";
+  if (text.rfind(head, 0) != 0) return std::nullopt;
+  const int32_t n = std::atoi(text.c_str() + head.size());
+  return text == CounterText(n) ? std::optional<int32_t>(n) : std::nullopt;
+}
+
+TEST_F(PrefsStoreFile, KilledWriterLeavesOldOrNewValue) {
+  const char* counters[] = {"c0", "c1", "c2", "c3"};
+  {
+    auto store = OpenQuietly(Path());
+    for (const char* key : counters) store->SetInt(key, 0);
+    store->SetString("t", CounterText(0));
+  }
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> delayUs(1000, 40000);
+  int32_t previous = 0;
+  int interrupted = 0;
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Each pass writes n to c0..c3 and then to t, going on from the last complete pass, so
+      // c0, c1, c2, c3, t always read as some n's followed by n-1's.
+      std::ostringstream sink;
+      auto store = eng::OpenPrefsStore(Path().string(), sink);
+      for (int32_t n = CounterOf(store->GetString("t")).value_or(-1) + 1;; ++n) {
+        for (const char* key : counters) store->SetInt(key, n);
+        store->SetString("t", CounterText(n));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto store = OpenQuietly(Path());
+    ASSERT_NE(dynamic_cast<eng::SqlitePrefsStore*>(store.get()), nullptr);
+    int32_t v[4];
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(store->HasKey(counters[i])) << "round " << round;
+      ASSERT_EQ(store->GetString(counters[i], "int"), "int") << "round " << round;
+      v[i] = store->GetInt(counters[i]);
+    }
+    const auto t = CounterOf(store->GetString("t"));
+    ASSERT_TRUE(t.has_value()) << "round " << round << ": " << store->GetString("t");
+    EXPECT_GE(v[0], previous) << "round " << round;
+    for (int i = 1; i < 4; ++i) EXPECT_LE(v[i], v[i - 1]) << "round " << round;
+    EXPECT_LE(*t, v[3]) << "round " << round;
+    EXPECT_LE(v[0] - *t, 1) << "round " << round << ": c0 " << v[0] << " t " << *t;
+    if (v[0] != v[3] || *t != v[3]) ++interrupted;
+    previous = v[0];
+  }
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_GT(previous, 0) << "the writer never got to write";
+  std::cout << "[          ] " << interrupted << " of 40 kills fell between the writes of one pass\n";
+}
+
+struct BadFile {
+  const char* name;
+  std::function<std::string(const fs::path&)> make;  // leaves a bad file at path, returns its bytes
+};
+
+std::string MakeGarbage(const fs::path& path) {
+  std::string bytes;
+  for (int i = 0; i < 200; ++i) bytes += "this is not a preference store\n";
+  WriteFile(path, bytes);
+  return bytes;
+}
+
+std::string MakeTruncated(const fs::path& path) {
+  {
+    auto store = OpenQuietly(path);
+    for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(100, 'x'));
+  }
+  std::string bytes = ReadFile(path);
+  bytes.resize(bytes.size() / 2);
+  WriteFile(path, bytes);
+  return bytes;
+}
+
+std::string MakeHeaderOnly(const fs::path& path) {
+  OpenQuietly(path)->SetInt("Season", 20001);
+  std::string bytes = ReadFile(path).substr(0, 100);
+  WriteFile(path, bytes);
+  return bytes;
+}
+
+TEST_F(PrefsStoreFile, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+  const BadFile cases[] = {{"garbage", MakeGarbage}, {"truncated", MakeTruncated}, {"header only", MakeHeaderOnly}};
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& old : AsideFiles()) fs::remove(old);
+    const std::string bytes = c.make(Path());
+
+    std::ostringstream warn;
+    auto store = eng::OpenPrefsStore(Path().string(), warn);
+    ASSERT_NE(dynamic_cast<eng::SqlitePrefsStore*>(store.get()), nullptr);
+    EXPECT_EQ(Lines(warn.str()), 1u) << warn.str();
+    const auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(warn.str().find(aside[0].string()), std::string::npos) << warn.str();
+    EXPECT_TRUE(ReadFile(aside[0]) == bytes) << "the moved file differs from the bad one";
+
+    EXPECT_TRUE(store->Entries().empty());
+    store->SetInt("Season", 30001);
+    store.reset();
+    EXPECT_EQ(OpenQuietly(Path())->GetInt("Season"), 30001);
+  }
+}
+
+TEST_F(PrefsStoreFile, DatabaseOfAnotherProgramIsMovedAsideUntouched) {
+  {
+    auto store = OpenQuietly(Path());
+    store->SetInt("Season", 20001);
+  }
+  // A store whose table has other columns is not ours to write into.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE prefs; CREATE TABLE prefs(k, v); INSERT INTO prefs VALUES('Season', 1)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const std::string bytes = ReadFile(Path());
+  std::ostringstream warn;
+  auto store = eng::OpenPrefsStore(Path().string(), warn);
+  EXPECT_EQ(Lines(warn.str()), 1u) << warn.str();
+  ASSERT_EQ(AsideFiles().size(), 1u);
+  EXPECT_TRUE(ReadFile(AsideFiles()[0]) == bytes) << "the moved file differs from the original";
+  EXPECT_FALSE(store->HasKey("Season"));
+}
+
+// Root ignores permission bits, so for root the file system's immutable flag stands in for them.
+class ReadOnly {
+ public:
+  explicit ReadOnly(fs::path path) : path_(std::move(path)) {
+    if (geteuid() != 0) {
+      mode_ = fs::status(path_).permissions();
+      fs::permissions(path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+      applied_ = true;
+      return;
+    }
+    applied_ = SetImmutable(true);
+  }
+  ~ReadOnly() {
+    if (!applied_) return;
+    if (geteuid() != 0) {
+      fs::permissions(path_, mode_);
+    } else {
+      SetImmutable(false);
+    }
+  }
+  bool applied() const { return applied_; }
+
+ private:
+  bool SetImmutable(bool on) {
+    const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+  }
+  fs::path path_;
+  fs::perms mode_{};
+  bool applied_ = false;
+};
+
+TEST_F(PrefsStoreFile, ReadOnlyLocationFallsBackToMemoryWithSavedValues) {
+  const char* cases[] = {"folder", "file"};
+  for (const char* what : cases) {
+    SCOPED_TRACE(what);
+    fs::remove(Path());
+    {
+      auto store = OpenQuietly(Path());
+      store->SetInt("CountLvlsPast", 3);
+      store->SetString("NamePl", "Zoe");
+    }
+    const std::string before = ReadFile(Path());
+    ReadOnly lock(std::string_view(what) == "folder" ? dir_.path() : Path());
+    if (!lock.applied()) GTEST_SKIP() << "cannot make " << what << " read-only here";
+
+    std::ostringstream warn;
+    auto store = eng::OpenPrefsStore(Path().string(), warn);
+    ASSERT_NE(dynamic_cast<eng::MemoryPrefsStore*>(store.get()), nullptr);
+    EXPECT_EQ(Lines(warn.str()), 1u) << warn.str();
+    EXPECT_NE(warn.str().find("memory only"), std::string::npos) << warn.str();
+    EXPECT_EQ(store->GetInt("CountLvlsPast"), 3);
+    EXPECT_EQ(store->GetString("NamePl"), "Zoe");
+    store->SetInt("CountLvlsPast", 1);
+    EXPECT_EQ(store->GetInt("CountLvlsPast"), 1);
+    EXPECT_TRUE(ReadFile(Path()) == before) << "the read-only store changed";
+    EXPECT_TRUE(AsideFiles().empty());
+  }
+}
+
+TEST_F(PrefsStoreFile, UncreatableFolderFallsBackToEmptyMemory) {
+  WriteFile(dir_.path() / "plain-file", "x");
+  std::ostringstream warn;
+  auto store = eng::OpenPrefsStore((dir_.path() / "plain-file" / "prefs.sqlite3").string(), warn);
+  ASSERT_NE(dynamic_cast<eng::MemoryPrefsStore*>(store.get()), nullptr);
+  EXPECT_EQ(Lines(warn.str()), 1u) << warn.str();
+  EXPECT_NE(warn.str().find("memory only"), std::string::npos) << warn.str();
+  EXPECT_TRUE(store->Entries().empty());
+}
+
+// ---------------------------------------------------------------- where the store lives
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PrefsPath, CommandLineThenEnvironmentThenXdgThenHome) {
+  struct Case {
+    const char* cli;
+    const char* droplinePrefs;
+    const char* xdgDataHome;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"given.db", "/env/p.db", "/xdg", "given.db"},
+      {"", "/env/p.db", "/xdg", "/env/p.db"},
+      {"", "", "/xdg", "/xdg/dropline/prefs.sqlite3"},
+      {"", nullptr, "/xdg", "/xdg/dropline/prefs.sqlite3"},
+      {"", nullptr, "relative/xdg", "/home/ann/.local/share/dropline/prefs.sqlite3"},
+      {"", nullptr, "", "/home/ann/.local/share/dropline/prefs.sqlite3"},
+      {"", nullptr, nullptr, "/home/ann/.local/share/dropline/prefs.sqlite3"},
+  };
+  ScopedEnv home("HOME", "/home/ann");
+  for (const Case& c : cases) {
+    ScopedEnv prefs("DROPLINE_PREFS", c.droplinePrefs);
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
+    EXPECT_EQ(eng::ResolvePrefsPath(c.cli), c.expected);
+  }
+}
+
+}  // namespace
