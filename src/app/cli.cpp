@@ -10,6 +10,10 @@
 
 namespace dropline {
 
+std::string DroplinePrefsPath(const std::string& cliPath) {
+  return eng::ResolvePrefsPath(cliPath, "DROPLINE_PREFS", "dropline");
+}
+
 namespace {
 
 std::vector<CommandRegistrar>& Registry() {
@@ -79,7 +83,7 @@ int RunCli(int argc, char** argv, WindowRunner runWindow) {
   }
   if (!app.get_subcommands().empty()) return exitCode;
 
-  play.prefsPath = eng::ResolvePrefsPath(prefsArg);
+  play.prefsPath = DroplinePrefsPath(prefsArg);
   play.seedSet = seed->count() > 0;
   if (runWindow == nullptr) {
     std::cerr << "dropline: this build has no window; use 'dropline sim'\n";

@@ -9,9 +9,12 @@ class App;
 
 namespace dropline {
 
+// --prefs if given, else $DROPLINE_PREFS, else the XDG data folder.
+std::string DroplinePrefsPath(const std::string& cliPath);
+
 // What `dropline` with no subcommand passes to the window.
 struct PlayOptions {
-  std::string prefsPath;  // already resolved (see eng::ResolvePrefsPath), never empty
+  std::string prefsPath;  // already resolved (see DroplinePrefsPath), never empty
   std::string name = "Player";
   std::string player = "idle";
   std::string screenshot;

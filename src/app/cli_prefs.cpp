@@ -95,7 +95,7 @@ int RunPrefs(const CLI::App& cmd, const PrefsCall& call, const std::string& topP
     }
   }
 
-  const std::string path = eng::ResolvePrefsPath(call.path.empty() ? topPath : call.path);
+  const std::string path = DroplinePrefsPath(call.path.empty() ? topPath : call.path);
   // Looking at or clearing a store that does not exist does not create it.
   std::error_code ignored;
   const bool open = isSet || std::filesystem::exists(path, ignored);

@@ -391,11 +391,11 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(const std::string& path, std::ostream
   return std::make_unique<SqlitePrefsStore>(std::move(fresh.impl));
 }
 
-std::string ResolvePrefsPath(const std::string& cliPath) {
+std::string ResolvePrefsPath(const std::string& cliPath, const char* envVar, const std::string& appFolder) {
   if (!cliPath.empty()) return cliPath;
-  if (const char* env = std::getenv("DROPLINE_PREFS"); env && *env) return env;
+  if (const char* env = envVar ? std::getenv(envVar) : nullptr; env && *env) return env;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-    return std::string(xdg) + "/dropline/prefs.sqlite3";
+    return std::string(xdg) + "/" + appFolder + "/prefs.sqlite3";
   }
   std::string home;
   if (const char* env = std::getenv("HOME"); env && *env) {
@@ -405,7 +405,7 @@ std::string ResolvePrefsPath(const std::string& cliPath) {
   } else {
     return "prefs.sqlite3";
   }
-  return home + "/.local/share/dropline/prefs.sqlite3";
+  return home + "/.local/share/" + appFolder + "/prefs.sqlite3";
 }
 
 }  // namespace eng

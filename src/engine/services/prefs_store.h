@@ -83,6 +83,6 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(const std::string& path, std::ostream
 
 // cliPath if non-empty, else $DROPLINE_PREFS, else $XDG_DATA_HOME/dropline/prefs.sqlite3
 // (an XDG_DATA_HOME that is not absolute is ignored), else ~/.local/share/dropline/prefs.sqlite3.
-std::string ResolvePrefsPath(const std::string& cliPath);
+std::string ResolvePrefsPath(const std::string& cliPath, const char* envVar, const std::string& appFolder);
 
 }  // namespace eng

@@ -438,7 +438,7 @@ TEST(PrefsPath, CommandLineThenEnvironmentThenXdgThenHome) {
   for (const Case& c : cases) {
     ScopedEnv prefs("DROPLINE_PREFS", c.droplinePrefs);
     ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
-    EXPECT_EQ(eng::ResolvePrefsPath(c.cli), c.expected);
+    EXPECT_EQ(eng::ResolvePrefsPath(c.cli, "DROPLINE_PREFS", "dropline"), c.expected);
   }
 }
 
