@@ -29,7 +29,7 @@ struct RunnerTrack {
   bool wasDead = false;
   int deaths = 0;
   std::optional<double> finish;
-  bool racing = true;
+  int unsticks = -1;  // rivals only
 };
 
 bool ControllerEnabled(const RunnerTrack& r) {
@@ -96,6 +96,7 @@ class RaceRecorder {
     for (auto& r : runners_) {
       eng::Object* o = r.object.Get();
       if (!o || !o->ActiveInHierarchy()) continue;
+      if (auto* n = o->Get<TestNPC>()) r.unsticks = n->Unsticks();
       bool dead = RunnerDead(r);
       if (dead && !r.wasDead && !decided) ++r.deaths;
       r.wasDead = dead;
@@ -132,12 +133,10 @@ class RaceRecorder {
     record_["time"] = decision_ ? json(*decision_) : json(nullptr);
     json finish = json::object(), deaths = json::object(), unsticks = json::object();
     for (auto& r : runners_) {
-      eng::Object* o = r.object.Get();
-      std::string key = r.slot;
+      const std::string& key = r.slot;
       finish[key] = r.finish ? json(*r.finish) : json(nullptr);
       deaths[key] = r.deaths;
-      if (o)
-        if (auto* n = o->Get<TestNPC>()) unsticks[key] = n->Unsticks();
+      if (r.unsticks >= 0) unsticks[key] = r.unsticks;
     }
     record_["finish"] = finish;
     record_["deaths"] = deaths;
@@ -171,6 +170,17 @@ class RaceRecorder {
 }  // namespace
 
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+  return RunSimRecords(
+      options,
+      [&](const json& record) {
+        out << record.dump() << '\n' << std::flush;
+        return true;
+      },
+      err);
+}
+
+int RunSimRecords(const SimOptions& options, const std::function<bool(const json&)>& onRecord,
+                  std::ostream& err) {
   HostOptions hostOptions;
   hostOptions.prefsPath = options.prefsPath;
   hostOptions.seed = options.seed;
@@ -202,9 +212,10 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
       seenLoads = game.SceneLoads();
       sceneStarted = game.Time();
       if (current) {
-        out << current->Finish(prefs).dump() << '\n' << std::flush;
         ++printed;
+        bool more = onRecord(current->Finish(prefs));
         current.reset();
+        if (!more) return 0;
       }
       if (printed < options.races && game.scene().BuildIndex() == 1) current.emplace(game, printed + 1);
       continue;

@@ -2,6 +2,8 @@
 // `dropline sim`: plays races headless through the game's own flow, one JSON line a race.
 #include <cstdint>
 #include <iosfwd>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/bot.h"
@@ -27,6 +29,9 @@ struct SimOptions {
 
 // Returns the exit code: 0, or 1 after an internal error (message on err).
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
+// The same, handing each race's record (a JSON object) to onRecord; false stops early.
+int RunSimRecords(const SimOptions& options, const std::function<bool(const nlohmann::json&)>& onRecord,
+                  std::ostream& err);
 
 void AddSimCommand(CLI::App& app, int& exitCode);
 

@@ -1,10 +1,352 @@
 #include "app/frontend/window.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/bot.h"
+#include "app/frontend/frame_stats.h"
+#include "app/frontend/gl.h"
+#include "app/frontend/haptics_sdl.h"
+#include "app/frontend/renderer.h"
+#include "app/frontend/textures.h"
+#include "app/frontend/ui_draw.h"
+#include "imgui.h"
+#include "backends/imgui_impl_opengl3.h"
+#include "backends/imgui_impl_sdl.h"
+
+#include "stb_image_write.h"
 
 namespace dropline {
-int RunWindow(const PlayOptions&) {
-  std::cerr << "dropline: the desktop window is not built yet; use 'dropline sim'\n";
-  return 1;
+
+namespace {
+
+constexpr int kDefaultWidth = 540;
+constexpr int kDefaultHeight = 960;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+double Seconds(Uint64 from, Uint64 to) {
+  return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// Portrait 540×960, made smaller (same shape) when the screen cannot show that much.
+void WindowSize(int& w, int& h) {
+  w = kDefaultWidth;
+  h = kDefaultHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 100 && usable.h < h + 40) {
+    h = usable.h - 40;
+    w = h * kDefaultWidth / kDefaultHeight;
+  }
+}
+
+bool WriteScreenshot(const std::string& path, int width, int height) {
+  std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  stbi_flip_vertically_on_write(1);  // GL rows run bottom up
+  return stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3) != 0;
+}
+
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+// Without X11 or Wayland (and no driver asked for by name) there is nothing to open a window on;
+// asking SDL anyway only prints its own complaints.
+bool DisplayAvailable() { return Env("DISPLAY") || Env("WAYLAND_DISPLAY") || Env("SDL_VIDEODRIVER"); }
+
+// SDL falls back to drivers that draw nowhere; those count as no display unless asked for.
+bool RealVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string d = driver;
+  if (d != "offscreen" && d != "dummy" && d != "evdev") return true;
+  const char* asked = Env("SDL_VIDEODRIVER");
+  return asked && d == asked;
+}
+
+// Primary pointer sources; any of them held holds the pointer.
+struct PointerState {
+  bool mouse = false;
+  bool space = false;
+  std::array<SDL_FingerID, 10> fingers{};
+  int fingerCount = 0;
+
+  bool Held() const { return mouse || space || fingerCount > 0; }
+  void FingerDown(SDL_FingerID id) {
+    for (int i = 0; i < fingerCount; ++i)
+      if (fingers[static_cast<size_t>(i)] == id) return;
+    if (fingerCount < static_cast<int>(fingers.size())) fingers[static_cast<size_t>(fingerCount++)] = id;
+  }
+  void FingerUp(SDL_FingerID id) {
+    for (int i = 0; i < fingerCount; ++i)
+      if (fingers[static_cast<size_t>(i)] == id) {
+        fingers[static_cast<size_t>(i)] = fingers[static_cast<size_t>(--fingerCount)];
+        return;
+      }
+  }
+};
+
+class SdlSession {
+ public:
+  ~SdlSession() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+};
+
+}  // namespace
+
+int RunWindow(const PlayOptions& options) {
+  return RunWindowWith(options, [](HostOptions o, std::ostream& warn) { return CreateHost(std::move(o), warn); });
+}
+
+int RunWindowWith(const PlayOptions& options, const HostMaker& makeHost) {
+  BotKind botKind;
+  if (!ParseBotKind(options.player, botKind)) {
+    std::cerr << "dropline: unknown player '" << options.player << "' (idle, hold, smart or random)\n";
+    return 2;
+  }
+  const bool screenshot = !options.screenshot.empty();
+  // The bot plays for screenshots, and when asked for one that does more than stand by.
+  const bool botDrives = screenshot || botKind != BotKind::Idle;
+
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  const char* noDisplay = "dropline: no display found; use 'dropline sim' to play headless\n";
+  if (!DisplayAvailable()) {
+    std::cerr << noDisplay;
+    return 1;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    std::cerr << noDisplay;
+    return 1;
+  }
+  SdlSession sdl;
+  if (!RealVideoDriver()) {
+    std::cerr << noDisplay;
+    return 1;
+  }
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // rumble only; fine if there is none
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  int width, height;
+  WindowSize(width, height);
+  sdl.window = SDL_CreateWindow("Dropline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (sdl.window) sdl.context = SDL_GL_CreateContext(sdl.window);
+  if (!sdl.window || !sdl.context) {
+    std::cerr << "dropline: cannot open an OpenGL 3.3 window: " << SDL_GetError() << '\n';
+    return 1;
+  }
+  SDL_GL_MakeCurrent(sdl.window, sdl.context);
+  SDL_GL_SetSwapInterval(1);
+  SDL_SetWindowMinimumSize(sdl.window, 180, 320);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  ImGui::StyleColorsDark();
+
+  int exitCode = 0;
+  {
+    TextureCache textures;
+    SceneRenderer renderer;
+    UiDrawer ui;
+    std::string problem;
+    ui.Init(textures, problem);
+    if (!problem.empty()) std::cerr << problem << '\n';
+    problem.clear();
+    ImGui_ImplSDL2_InitForOpenGL(sdl.window, sdl.context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!renderer.Init(textures, problem)) {
+      std::cerr << "dropline: the OpenGL renderer failed: " << problem << '\n';
+      exitCode = 1;
+    }
+
+    HostOptions hostOptions;
+    hostOptions.prefsPath = options.prefsPath;
+    hostOptions.seed = options.seedSet ? options.seed : std::random_device{}();
+    auto haptics = std::make_unique<SdlHaptics>();
+    SdlHaptics* rumble = haptics.get();
+    hostOptions.haptics = std::move(haptics);
+    const uint64_t botSeed = hostOptions.seed;
+    std::unique_ptr<Host> host = exitCode == 0 ? makeHost(std::move(hostOptions), std::cerr) : nullptr;
+    if (exitCode == 0 && (!host || !host->game)) {
+      std::cerr << "dropline: the game could not start\n";
+      exitCode = 1;
+    }
+
+    if (exitCode == 0) {
+      eng::Game& game = *host->game;
+      Bot bot(botKind, options.name, botSeed);
+      FrameStats stats;
+      PointerState pointer;
+      bool running = true, minimised = false, focused = true, enter = false, shotTaken = false;
+      const double startTime = game.Time();
+      const Uint64 wallStart = SDL_GetPerformanceCounter();
+      Uint64 last = wallStart;
+
+      while (running) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(Seconds(last, frameStart));
+        last = frameStart;
+
+        int winW = 0, winH = 0;
+        SDL_GetWindowSize(sdl.window, &winW, &winH);
+        const eng::Vec2 win{static_cast<float>(winW), static_cast<float>(winH)};
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+          ImGui_ImplSDL2_ProcessEvent(&e);
+          rumble->HandleEvent(e);
+          switch (e.type) {
+            case SDL_QUIT: running = false; break;
+            case SDL_WINDOWEVENT:
+              switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST: {
+                  const bool now = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                  if (now != focused) {
+                    focused = now;
+                    game.SetFocus(now);
+                  }
+                  if (!now) pointer = PointerState{};  // releases are not seen once focus has gone
+                  break;
+                }
+                case SDL_WINDOWEVENT_MINIMIZED:
+                  if (!minimised) {
+                    minimised = true;
+                    game.SetPaused(true);
+                  }
+                  break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                  if (minimised) {
+                    minimised = false;
+                    game.SetPaused(false);
+                  }
+                  break;
+                default: break;
+              }
+              break;
+            case SDL_MOUSEBUTTONDOWN:
+              // Touches arrive as fingers; their mouse copies only serve the UI.
+              if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
+                  !UiDrawer::TakesPress(game.scene(), win, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}))
+                pointer.mouse = true;
+              break;
+            case SDL_MOUSEBUTTONUP:
+              if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) pointer.mouse = false;
+              break;
+            case SDL_FINGERDOWN:
+              if (!UiDrawer::TakesPress(game.scene(), win, {e.tfinger.x * win.x, e.tfinger.y * win.y}))
+                pointer.FingerDown(e.tfinger.fingerId);
+              break;
+            case SDL_FINGERUP: pointer.FingerUp(e.tfinger.fingerId); break;
+            case SDL_KEYDOWN:
+              if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                const bool full = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+              } else if (e.key.keysym.sym == SDLK_ESCAPE &&
+                         (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+                SDL_SetWindowFullscreen(sdl.window, 0);
+              } else if (e.key.keysym.sym == SDLK_SPACE && !UiDrawer::Typing()) {
+                pointer.space = true;
+              } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && !e.key.repeat) {
+                enter = true;
+              }
+              break;
+            case SDL_KEYUP:
+              if (e.key.keysym.sym == SDLK_SPACE) pointer.space = false;
+              break;
+            default: break;
+          }
+        }
+        if (!running) break;
+        if (minimised) {
+          // Paused: no frames until the window comes back.
+          SDL_WaitEventTimeout(nullptr, 100);
+          last = SDL_GetPerformanceCounter();
+          continue;
+        }
+
+        // Simulation: who holds the pointer, then one game frame.
+        bool held = pointer.Held();
+        // The first frame is shown before anyone, bot or person, can act on it.
+        if (botDrives && stats.Count() > 0) {
+          bot.BeforeFrame(game);
+          held = held || game.input().pointerHeld;
+        }
+        game.input().pointerHeld = held;
+        game.Frame(dt);
+        rumble->Update();
+        const Uint64 simEnd = SDL_GetPerformanceCounter();
+
+        // Rendering: the scene, then the UI over it (whose presses click between frames).
+        int fbW = 0, fbH = 0;
+        SDL_GL_GetDrawableSize(sdl.window, &fbW, &fbH);
+        renderer.Draw(game, fbW, fbH);
+        if (getenv("FE_DEBUG_SLOW")) glFinish();
+        const Uint64 dbgScene = SDL_GetPerformanceCounter();
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        eng::Button* clicked = ui.Draw(game.scene(), win);
+        ImGui::Render();
+        glViewport(0, 0, fbW, fbH);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (getenv("FE_DEBUG_SLOW")) glFinish();
+        const Uint64 dbgUi = SDL_GetPerformanceCounter();
+        if (clicked) clicked->Click();
+        if (enter) {
+          enter = false;
+          if (eng::Button* start = FirstMenuStartButton(game.scene())) start->Click();
+        }
+        if (screenshot && game.Time() - startTime >= options.after) {
+          shotTaken = WriteScreenshot(options.screenshot, fbW, fbH);
+          if (!shotTaken) {
+            std::cerr << "dropline: cannot write the screenshot " << options.screenshot << '\n';
+            exitCode = 1;
+          }
+          running = false;
+        }
+        SDL_GL_SwapWindow(sdl.window);
+        const Uint64 frameEnd = SDL_GetPerformanceCounter();
+        stats.Add(Seconds(frameStart, simEnd) * 1000.0, Seconds(simEnd, frameEnd) * 1000.0);
+        if (getenv("FE_DEBUG_SLOW") && Seconds(frameStart, frameEnd) > 0.0167 || stats.Count() % 120 == 0) fprintf(stderr, "SLOW %zu t=%.2f sim=%.2f render=%.2f scene=%.2f ui=%.2f swap=%.2f items=%zu\n", stats.Count(), game.Time(), Seconds(frameStart, simEnd)*1000, Seconds(simEnd, frameEnd)*1000, Seconds(simEnd, dbgScene)*1000, Seconds(dbgScene, dbgUi)*1000, Seconds(dbgUi, frameEnd)*1000, renderer.DebugItems());
+
+        // Where the swap does not wait for the display (no vsync, Xvfb), hold to 60 frames a second.
+        const double spent = Seconds(frameStart, frameEnd);
+        if (spent < kFrameSeconds - 0.002) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0 - 1.0));
+      }
+      if (options.frameStats)
+        std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
+    }
+    host.reset();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+  }
+  ImGui::DestroyContext();
+  return exitCode;
+}
+
 }  // namespace dropline

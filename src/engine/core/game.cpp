@@ -7,6 +7,12 @@
 
 namespace eng {
 
+namespace {
+// Frame steps are floats summed in double: five 0.02f frames fall 2e-9 s short of 0.1 s. Waits
+// and delays end on the frame that reaches them within float precision.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
 Game::Game(GameConfig config, Services services)
     : config_(config), services_(services), random_(config.seed) {
   templates_ = std::make_unique<Scene>(*this, -1, false);
@@ -43,10 +49,11 @@ void Game::PerformLoad(int buildIndex) {
   s.building_ = true;
   if (it != builders_.end()) it->second(s);
   s.building_ = false;
-  // Creation runs once the whole scene is built, so references between objects are set.
+  // Creation runs once the whole scene is built, so references between objects are set. Kept
+  // roots are visited too: the builder may have added to them; what was created stays so.
   std::vector<Object*> roots;
   for (auto& o : s.objects_)
-    if (!o->parent_ && !o->created_) roots.push_back(o.get());
+    if (!o->parent_) roots.push_back(o.get());
   for (Object* r : roots) s.RunCreation(*r);
   ++sceneLoads_;
 }
@@ -62,7 +69,7 @@ void Game::Frame(float dt) {
   RunPhysicsSteps(dt);
   RunFrameCallbacks();
   RunRoutines();
-  scene_->ProcessDestroys(time_, false);
+  scene_->ProcessDestroys(time_ + kTimeSlack, false);
   inFrame_ = false;
   if (pendingLoad_ >= 0) PerformLoad(pendingLoad_);
 }
@@ -126,7 +133,7 @@ void Game::RunRoutines() {
       finished = true;
       continue;
     }
-    if (time_ + 1e-9 < r.resumeAt) continue;
+    if (time_ + kTimeSlack < r.resumeAt) continue;
     // Resuming may start new routines (push_back), so take the routine out first.
     Routine running = std::move(r.routine);
     std::weak_ptr<char> owner = r.owner;

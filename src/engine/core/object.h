@@ -200,6 +200,7 @@ class Object {
   bool active_ = true;
   bool destroyed_ = false;
   bool created_ = false;  // creation callbacks have run
+  uint64_t serial_ = 0;   // creation order within its scene
   Transform transform_{this};
   Object* parent_ = nullptr;
   std::vector<Object*> children_;

@@ -31,6 +31,7 @@ PhysicsWorld& Scene::Physics() {
 Object& Scene::Adopt(std::unique_ptr<Object> object) {
   Object& ref = *object;
   ref.scene_ = this;
+  ref.serial_ = nextSerial_++;
   byName_[ref.name_].push_back(&ref);
   objects_.push_back(std::move(object));
   return ref;
@@ -65,7 +66,10 @@ void Scene::Renamed(Object& o, const std::string& oldName) {
     v.erase(std::remove(v.begin(), v.end(), &o), v.end());
     if (v.empty()) byName_.erase(it);
   }
-  byName_[o.name_].push_back(&o);
+  // Find gives the first created, so a renamed object goes in by creation order, not last.
+  auto& v = byName_[o.name_];
+  v.insert(std::upper_bound(v.begin(), v.end(), &o, [](Object* a, Object* b) { return a->serial_ < b->serial_; }),
+           &o);
 }
 
 void Scene::Register(Component& c) {
@@ -219,6 +223,8 @@ std::vector<std::unique_ptr<Object>> Scene::ReleaseKept() {
     for (Object* c : o->children_) collect(c);
   };
   for (Object* o : keep) collect(o);
+  // The next scene adopts them in their creation order, which Find relies on.
+  std::sort(all.begin(), all.end(), [](Object* a, Object* b) { return a->serial_ < b->serial_; });
   std::vector<std::unique_ptr<Object>> out;
   for (Object* o : all) {
     for (auto& c : o->components_) Unregister(*c);

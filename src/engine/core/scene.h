@@ -72,9 +72,10 @@ class Scene {
   int buildIndex_;
   bool live_;
   bool building_ = false;
+  uint64_t nextSerial_ = 0;
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
-  std::unordered_map<std::string, std::vector<Object*>> byName_;
+  std::unordered_map<std::string, std::vector<Object*>> byName_;  // each in creation order
   struct PendingDestroy {
     Ref<Object> object;
     double due;

@@ -2,6 +2,7 @@
 // Physics components the game sees. The Bullet world behind them lives in physics_world.*;
 // no Bullet type appears outside this folder.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
@@ -15,6 +16,10 @@ class Rigidbody;
 // (without a body of their own) move with it.
 class Rigidbody : public Cloneable<Rigidbody> {
  public:
+  Rigidbody() = default;
+  // A copy is a new body: it shares nothing with the original's world entry.
+  Rigidbody(const Rigidbody& o);
+
   float mass = 1;
   float linearDrag = 0;       // per second: velocity loses drag × v × dt each step
   bool freezeRotation = true; // runners turn only by their controllers
@@ -31,7 +36,8 @@ class Rigidbody : public Cloneable<Rigidbody> {
   void Attached() override;
   void Detached() override;
 
-  // Used by the world.
+  // Used by the world. `velocity` is the body's velocity between steps: the world pushes it
+  // into the simulation before a step and reads it back after.
   Vec3 pendingForce{};
   Vec3 velocity{};
   void* impl = nullptr;
@@ -43,6 +49,9 @@ class Rigidbody : public Cloneable<Rigidbody> {
 
 class Collider : public Component {
  public:
+  Collider() = default;
+  Collider(const Collider& o);
+
   bool isTrigger = false;
   float friction = 0.0f;
   float restitution = 0.0f;
@@ -86,6 +95,9 @@ class AxisSpring : public Cloneable<AxisSpring> {
   Vec3 anchorOffset{};
   Vec3 anchor{};
   bool anchorSet = false;
+
+  void Attached() override;
+  void Detached() override;
 };
 
 struct RayHit {

@@ -35,6 +35,8 @@ class PhysicsWorld {
   void Remove(Collider& collider);
   void ColliderChanged(Collider& collider);
   void BodyChanged(Rigidbody& body);
+  // An AxisSpring joined or left: bodies look their springs up again.
+  void SpringChanged();
 
   struct Impl;
 

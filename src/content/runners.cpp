@@ -1,0 +1,175 @@
+// The runner templates: the player's and the three rivals', each a rigid body held by its rope
+// set-up toward the wall plane and its lane, with its contact sensors as children.
+#include "content/content.h"
+#include "content/course.h"
+#include "engine/anim/animation.h"
+#include "engine/physics/physics.h"
+#include "game/runners/EnemyCollision.h"
+#include "game/runners/GlobalCollision.h"
+#include "game/runners/LineRendering.h"
+#include "game/runners/RopeLine.h"
+#include "game/runners/Test.h"
+#include "game/runners/TestNPC.h"
+#include "game/runners/TriggerForDoubleJump.h"
+#include "game/runners/TriggerObs.h"
+
+namespace dropline::content {
+
+namespace {
+
+using eng::Object;
+using eng::Vec3;
+
+eng::BoxCollider& TriggerBox(Object& o, Vec3 centre, Vec3 size) {
+  auto& box = o.Add<eng::BoxCollider>();
+  box.isTrigger = true;
+  box.center = centre;
+  box.size = size;
+  return box;
+}
+
+// What every runner has: body, capsule, rope spring, animation, model, wall and side sensors
+// and the effect shown after an obstacle hit.
+struct RunnerParts {
+  Object* root;
+  Object* wallSensor;
+  Object* effect;
+  eng::AnimationController* anim;
+};
+
+RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int layer,
+                       const tuning::RunnerPhysics& phys, eng::Material* bodyMaterial) {
+  Object& root = t.Create(name);
+  root.tag = "Player";  // the finish line counts colliders with this tag
+  root.layer = layer;
+
+  auto& body = root.Add<eng::Rigidbody>();
+  body.mass = phys.mass;
+  body.linearDrag = phys.linearDrag;
+  body.freezeRotation = true;
+
+  auto& capsule = root.Add<eng::CapsuleCollider>();
+  capsule.radius = tuning::kRunnerRadius;
+  capsule.height = tuning::kRunnerHeight;
+  capsule.friction = phys.friction;
+
+  // Anchored in world coordinates: the wall plane (a little inside it) and the lane centre.
+  // Height is free, so a respawn anywhere on the course is pulled back to the same line.
+  auto& spring = root.Add<eng::AxisSpring>();
+  spring.stiffness = {phys.wallStiffness, 0, phys.laneStiffness};
+  spring.damping = {phys.wallDamping, 0, phys.laneDamping};
+  const Vec3 spawn = SpawnPoint(slot);
+  spring.anchor = {RestX() + tuning::kRestGap + phys.press, 0, spawn.z};
+  spring.anchorSet = true;
+
+  auto& anim = root.Add<eng::AnimationController>();
+  anim.states = {"Jump", "FinishJump", "Death", "Finish"};
+
+  auto& model = root.Add<eng::MeshRenderer>();
+  model.shape = eng::Shape::Capsule;
+  model.size = {2 * tuning::kRunnerRadius, tuning::kRunnerHeight, 2 * tuning::kRunnerRadius};
+  model.material = bodyMaterial;
+
+  Object& wall = t.Create("GlobalCollObject", &root);
+  wall.layer = layer;
+  wall.transform().SetLocalPosition({0, 0, tuning::kWallSensorForward});
+  auto& sphere = wall.Add<eng::SphereCollider>();
+  sphere.isTrigger = true;
+  sphere.radius = tuning::kWallSensorRadius;
+  wall.Add<GlobalCollision>();
+
+  Object& side = t.Create("EnemySensor", &root);
+  side.tag = "Enemy";
+  side.layer = tuning::kSideSensorLayer;
+  TriggerBox(side, {}, tuning::kSideSensorSize);
+  side.Add<EnemyCollision>().GlobColl = &wall;
+
+  Object& effect = t.Create("partical", &root);
+  effect.transform().SetLocalPosition({0, 1.0f, -0.3f});
+  auto& stars = effect.Add<eng::ParticleEffect>();
+  stars.kind = eng::EffectKind::Stars;
+  stars.color = {1, 0.9f, 0.3f, 1};
+  stars.duration = 1;
+  stars.radius = 0.8f;
+  stars.particles = 24;
+  effect.SetActive(false);
+
+  return {&root, &wall, &effect, &anim};
+}
+
+Object& MakePlayer(eng::Scene& t, const Library& lib) {
+  RunnerParts p = MakeRunner(t, "Player", 0, tuning::kPlayerLayer, tuning::kPlayerPhysics, lib.playerBody);
+  Object& root = *p.root;
+
+  Object& dummy = t.Create("ThisDummi", &root);
+  dummy.transform().SetLocalPosition({0, -0.5f * tuning::kRunnerHeight, 0});
+
+  // The two ropes: one up to above the spawn point, one down to the foot of the wall.
+  Object& up = t.Create("RopeUp", &root);
+  up.transform().SetLocalPosition({0, 0.8f, 0.15f});
+  auto& upLine = up.Add<eng::LineRenderer>();
+  upLine.width = 0.07f;
+  upLine.material = lib.ropePlayer;
+  up.Add<LineRendering>();
+
+  Object& down = t.Create("RopeDown", &root);
+  down.transform().SetLocalPosition({0, -0.1f, 0.1f});
+  auto& downLine = down.Add<eng::LineRenderer>();
+  downLine.width = 0.05f;
+  downLine.material = lib.ropeDown;
+  down.Add<RopeLine>();
+
+  Object& strap = t.Create("Harness", &root);
+  strap.transform().SetLocalPosition({0, 0.1f, 0.3f});
+  auto& strapMesh = strap.Add<eng::MeshRenderer>();
+  strapMesh.size = {0.7f, 0.12f, 0.12f};
+  strapMesh.material = lib.ropeStrap;
+
+  // Held still until the countdown's GO enables it: on the ledge nothing else moves it.
+  auto& test = root.Add<Test>();
+  test.GlobalCollObject = p.wallSensor;
+  test.AnimatorThis = p.anim;
+  test.ThisDummi = &dummy;
+  test.partical = p.effect;
+  test.UpRope = lib.ropePlayer;
+  test.DownRope = lib.ropeDown;
+  test.RopeLine = lib.ropeStrap;
+  test.SetEnabled(false);
+  return root;
+}
+
+Object& MakeRival(eng::Scene& t, const Library& lib, int rival) {
+  const std::string name = "Npc" + std::to_string(rival);
+  RunnerParts p = MakeRunner(t, name, rival, tuning::kRivalLayer, tuning::kRivalPhysics[static_cast<size_t>(rival - 1)],
+                             lib.rivalBodies[static_cast<size_t>(rival - 1)]);
+  Object& root = *p.root;
+
+  Object& look = t.Create("LookAhead", &root);
+  look.layer = tuning::kRivalLayer;
+  TriggerBox(look, tuning::kLookAheadCentre, tuning::kLookAheadSize);
+  auto& obs = look.Add<TriggerObs>();
+
+  Object& lookDouble = t.Create("LookAheadDouble", &root);
+  lookDouble.layer = tuning::kRivalLayer;
+  TriggerBox(lookDouble, tuning::kDoubleLookAheadCentre, tuning::kDoubleLookAheadSize);
+  lookDouble.Add<TriggerForDoubleJump>();
+
+  auto& npc = root.Add<TestNPC>();
+  npc.GlobalCollObject = p.wallSensor;
+  npc.ScriptTO = &obs;
+  npc.AnimatorThis = p.anim;
+  npc.partical = p.effect;
+  npc.escapeChance = tuning::kRivalEscapeChance;
+  npc.SetEnabled(false);
+  return root;
+}
+
+}  // namespace
+
+void BuildRunnerTemplates(eng::Game& game, Library& lib) {
+  eng::Scene& t = game.templates();
+  lib.player = &MakePlayer(t, lib);
+  for (int k = 1; k <= 3; ++k) lib.rivals[static_cast<size_t>(k - 1)] = &MakeRival(t, lib, k);
+}
+
+}  // namespace dropline::content

@@ -1,0 +1,173 @@
+#pragma once
+// Every value that tunes the race, in one place: the runners' physical set-up, their sensors,
+// the course geometry and its segments, checkpoints and the camera. The controllers' own
+// constants are fixed; these are what `dropline sim` is used to tune.
+//
+// Course coordinates are map-local: the director spawns the map at kMapPosition turned by
+// Euler(0, 90, 0), so map-local +z is world +x (into the wall), map-local +x is world -z
+// (across the lanes) and y is shared.
+#include <array>
+
+#include "engine/core/math.h"
+
+namespace dropline::tuning {
+
+// ---- placement fixed by the director ----
+inline constexpr eng::Vec3 kMapPosition{15.525f, -249.67f, 23.429f};
+
+// ---- lanes ----
+inline constexpr int kLaneCount = 4;
+inline constexpr float kLaneSpacing = 2.6f;  // centre to centre, across the wall
+// Lane of each runner slot: player, rival 1, rival 2, rival 3. The player and rival 1, who race
+// every stage, take the middle lanes.
+inline constexpr std::array<int, 4> kSlotLane{1, 2, 0, 3};
+
+// ---- wall and course frame (map-local heights) ----
+inline constexpr float kSpawnHeight = 249.67f;  // the start: world height 0
+inline constexpr float kStartClear = 12;        // clear wall between the start and the first segment
+inline constexpr float kSegmentHeight = 25;
+inline constexpr int kSegmentCount = 9;
+inline constexpr float kWallTopAboveSpawn = 15;
+inline constexpr float kWallThickness = 2;
+inline constexpr float kWallMargin = 3;  // wall beyond the outer lanes
+// Only the wall grips: the runners, ledges and obstacles have none, so a push-off from a ledge
+// is not held back by it.
+inline constexpr float kWallFriction = 6;
+// Facing points sit this deep behind the wall face: far enough that a runner a little off its
+// lane still faces the wall squarely, so its push-offs do not drive it further sideways.
+inline constexpr float kFacingDepth = 20;
+inline constexpr float kFinishHeight = 6;  // centre of the finish trigger
+inline constexpr float kFinishThickness = 2;
+inline constexpr float kFinishReach = 9;  // out from the wall, so swinging runners cross it too
+inline constexpr float kTerrainThickness = 4;  // top at height 0
+inline constexpr float kTerrainReach = 24;
+
+// Start ledges under the spawn points; respawned runners need none.
+inline constexpr eng::Vec3 kLedgeSize{1.4f, 0.3f, 0.8f};  // across, tall, out from the wall
+
+// ---- obstacles ("Obs", fatal) and corners ("Corner", solid ledges that slow rivals) ----
+inline constexpr eng::Vec3 kObstacleSize{1.6f, 0.6f, 0.7f};  // across, tall, out from the wall
+inline constexpr eng::Vec3 kCornerSize{1.8f, 0.5f, 0.6f};
+inline constexpr float kCornerFriction = 0.4f;
+// Obstacles stay within these heights of a segment, so a runner respawned at the checkpoint on
+// a segment's top edge lands clear of them.
+inline constexpr float kSegmentClearTop = 8;
+inline constexpr float kSegmentClearBottom = 1.5f;
+// Each obstacle and corner is moved up or down by up to this much, drawn per lane with the
+// season's seed, so the lanes differ in detail but not in the number of obstacles.
+inline constexpr float kRowJitter = 1.2f;
+
+// A row of a segment: obstacles or corners at a height above the segment's bottom edge, in the
+// lanes of `laneMask` (bit i: lane i), each lane raised by `stagger` × its lane index.
+enum class RowKind { Obstacle, Corner };
+struct Row {
+  RowKind kind;
+  float height;
+  unsigned laneMask = 0xF;
+  float stagger = 0;
+};
+inline constexpr int kMaxRows = 4;
+struct SegmentDesign {
+  const char* name;  // contains "segment": the segment marker of WeightBlock
+  int rowCount;
+  std::array<Row, kMaxRows> rows;
+};
+
+// Every lane meets the same number of obstacles in every segment, so no lane is favoured.
+inline constexpr std::array<SegmentDesign, 8> kSegments{{
+    {"segment_open", 0, {}},
+    {"segment_ledges", 2, {{{RowKind::Corner, 14}, {RowKind::Corner, 5}}}},
+    {"segment_single", 1, {{{RowKind::Obstacle, 9}}}},
+    {"segment_single_high", 1, {{{RowKind::Obstacle, 14}}}},
+    {"segment_stagger_up", 1, {{{RowKind::Obstacle, 6, 0xF, 2.5f}}}},
+    {"segment_stagger_down", 1, {{{RowKind::Obstacle, 13.5f, 0xF, -2.5f}}}},
+    {"segment_double", 2, {{{RowKind::Obstacle, 15}, {RowKind::Obstacle, 4}}}},
+    {"segment_mixed", 2, {{{RowKind::Obstacle, 12}, {RowKind::Corner, 4}}}},
+}};
+
+// Segment weights per season, by list: list 0 (calm) fills the even slots from the top,
+// list 1 (busy) the odd ones. A weight of 0 leaves the design out of that season's list.
+struct SeasonSegments {
+  std::array<float, kSegments.size()> calm;
+  std::array<float, kSegments.size()> busy;
+};
+inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
+    // open ledges single high  up  down double mixed
+    {{3, 2, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, 0, 0, 0, 1}},
+    {{2, 2, 2, 0, 0, 0, 0, 0}, {0, 0, 1, 2, 1, 1, 0, 2}},
+    {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 0, 1, 2, 2, 1, 2}},
+    {{1, 1, 2, 2, 0, 0, 0, 1}, {0, 0, 0, 0, 2, 2, 2, 2}},
+    {{0, 1, 1, 1, 0, 0, 0, 2}, {0, 0, 0, 0, 2, 2, 3, 1}},
+}};
+// Seeds of the map assembly, one per season: each season's course is the same in every run.
+inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x5EA501u, 0x5EA502u, 0x5EA503u, 0x5EA504u, 0x5EA505u};
+
+// ---- checkpoints: every segment's top edge ----
+inline constexpr float kCheckpointSpacing = kSegmentHeight;
+// Retries after further deaths start up to this far below their checkpoint, each at another
+// height, so a retry meets the obstacles at a different moment (less than kSegmentClearTop).
+inline constexpr float kRetrySpan = 3;
+
+// ---- runners ----
+inline constexpr float kRunnerRadius = 0.45f;
+inline constexpr float kRunnerHeight = 1.8f;  // end to end
+inline constexpr float kRestGap = 0.02f;      // spawn this far off the wall
+
+struct RunnerPhysics {
+  float mass;
+  float linearDrag;   // per second
+  float friction;     // of the capsule, averaged with the wall's
+  float wallStiffness;  // rope spring toward the wall plane, per s²
+  float wallDamping;    // per s
+  float laneStiffness;  // toward the lane centre, per s²
+  float laneDamping;
+  float press;  // the spring's anchor lies this far inside the wall, so the runner leans on it
+};
+// The player's controller holds it on the wall. A rival's is not: its grip (the wall's friction,
+// averaged with the capsule's, times the spring's press into the wall) brakes it to a stop soon
+// after it lands, so its jumps, chosen by its look-ahead, decide where it meets the wall. Drag
+// sets how far a jump drops: full jumps make 6 to 7 units a second, light ones about 3.
+inline constexpr RunnerPhysics kPlayerPhysics{1, 0, 0, 12, 0, 16, 8, 0.3f};
+// Rivals differ in rope stiffness: their swings last differently long, so they meet the
+// obstacles at different moments instead of moving in step.
+inline constexpr std::array<RunnerPhysics, 3> kRivalPhysics{{
+    {1, 0.6f, 0, 12, 0, 16, 8, 0.8f},
+    {1, 0.6f, 0, 14, 0, 16, 8, 0.8f},
+    {1, 0.6f, 0, 16, 0, 16, 8, 0.8f},
+}};
+// Chance that a rival survives an obstacle contact by kicking away instead of dying.
+inline constexpr float kRivalEscapeChance = 0;
+
+// Wall sensor (GlobalCollision): a sphere reaching just past the capsule's front, so it meets
+// the wall in the step the capsule lands (the player's wall step turns whatever speed is left
+// toward the wall into sideways speed) and leaves it on every push-off.
+inline constexpr float kWallSensorRadius = 0.3f;
+inline constexpr float kWallSensorReach = 0.05f;  // past the capsule's front
+inline constexpr float kWallSensorForward = kRunnerRadius + kWallSensorReach - kWallSensorRadius;
+
+// A rival's look-ahead (TriggerObs) is a box in its own frame (across, up, forward) covering
+// the wall where a full jump would land and slide: an obstacle there makes it a light jump.
+inline constexpr eng::Vec3 kLookAheadCentre{0, -8.0f, 0.05f};
+inline constexpr eng::Vec3 kLookAheadSize{1.8f, 3.4f, 1.1f};
+// The second look-ahead (TriggerForDoubleJump, obstacles only) watches the light jump's landing.
+inline constexpr eng::Vec3 kDoubleLookAheadCentre{0, -4.0f, 0.05f};
+inline constexpr eng::Vec3 kDoubleLookAheadSize{1.8f, 3.0f, 1.1f};
+// Side sensor (EnemyCollision), kept in world axes: it meets a neighbour that drifts out of
+// its lane.
+inline constexpr eng::Vec3 kSideSensorSize{1.0f, 1.8f, 2.2f};
+
+// ---- physics layers ----
+inline constexpr int kPlayerLayer = 0;
+inline constexpr int kWallLayer = 8;  // the landing rays look here
+inline constexpr int kObstacleLayer = 9;
+inline constexpr int kTriggerLayer = 10;
+inline constexpr int kRivalLayer = 12;
+inline constexpr int kSideSensorLayer = 13;
+
+// ---- camera: behind the climbers, framing the four lanes ----
+inline constexpr float kCameraDistance = 18;  // from the wall face
+inline constexpr float kCameraStartBelowSpawn = 3;
+inline constexpr float kCameraPitch = 8;  // degrees down
+inline constexpr float kCameraFieldOfView = 60;
+
+}  // namespace dropline::tuning

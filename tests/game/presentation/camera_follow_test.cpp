@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/game.h"
+#include "engine/services/haptics.h"
+#include "engine/services/local_analytics.h"
+#include "engine/services/prefs_store.h"
+#include "game/level/Instantiating.h"
+#include "game/presentation/CameraFollow.h"
+#include "game/race_state.h"
+
+namespace {
+
+constexpr float kFinishY = -200;
+const eng::Vec3 kCameraStart{4, 50, -12};
+
+// A camera, a player's runner and a director that only holds IsPlayersPush.
+class CameraWorld {
+ public:
+  CameraWorld() {
+    game.SetSceneBuilder(1, [this](eng::Scene& s) {
+      eng::Object& d = s.Create("director");
+      d.SetActive(false);  // the director itself does not run here
+      director = &d.Add<dropline::Instantiating>();
+      director->IsPlayersPush = true;
+      player = &s.Create("runner");
+      player->transform().SetPosition({30, 20, 9});
+      camera = &s.Create("camera");
+      camera->transform().SetPosition(kCameraStart);
+      camera->Add<dropline::CameraFollow>().ObjInstantiating = &d;
+      dropline::Race(game).Player1 = player;
+    });
+    game.LoadSceneNow(1);
+    race().thisPosition = {0, kFinishY, 0};
+  }
+  dropline::RaceState& race() { return dropline::Race(game); }
+  float Height() const { return camera->transform().Position().y; }
+  void SetPlayerHeight(float y) {
+    eng::Vec3 p = player->transform().Position();
+    player->transform().SetPosition({p.x, y, p.z});
+  }
+
+  eng::MemoryPrefsStore prefs;
+  eng::RecordingHaptics haptics;
+  eng::LocalAnalytics analytics{"", "test"};
+  eng::Game game{eng::GameConfig{}, eng::Services{&prefs, &haptics, &analytics}};
+  dropline::Instantiating* director = nullptr;
+  eng::Object* player = nullptr;
+  eng::Object* camera = nullptr;
+};
+
+TEST(CameraFollow, FollowsOnlyWhileSpawnedUncrashedAndAboveTheFinish) {
+  struct Case {
+    const char* name;
+    bool pushed, winner, losser;
+    float playerY;
+    bool moves;
+  };
+  const float edge = kFinishY + 7;
+  const Case cases[] = {
+      {"following", true, false, false, 20, true},
+      {"runners not spawned, even with Player1 set", false, false, false, 20, false},
+      {"crashed or knocked out", true, false, true, 20, false},
+      {"won and knocked out", true, true, true, 20, false},
+      {"won: no effect", true, true, false, 20, true},
+      {"exactly 7 above the finish", true, false, false, edge, false},
+      {"a hair above", true, false, false, std::nextafter(edge, 0.0f), true},
+      {"below the finish", true, false, false, kFinishY - 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CameraWorld w;
+    w.director->IsPlayersPush = c.pushed;
+    w.race().CameraToWinner = c.winner;
+    w.race().CameraToLosser = c.losser;
+    w.SetPlayerHeight(c.playerY);
+    for (int i = 0; i < 5; ++i) w.game.Frame(1.0f / 60);
+    EXPECT_EQ(w.Height() != kCameraStart.y, c.moves);
+  }
+}
+
+TEST(CameraFollow, ClosesTenTimesTheFrameStepOfTheGapAndSnapsFromATenthOfASecond) {
+  struct Case {
+    float dt;
+    float closedFraction;  // of the gap to player height - 3
+  };
+  const Case cases[] = {{0, 0}, {1.0f / 60, 1.0f / 6}, {0.05f, 0.5f}, {0.1f, 1}, {0.25f, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("dt " + std::to_string(c.dt));
+    CameraWorld w;
+    w.SetPlayerHeight(-40);
+    const float target = -43;
+    const float gap = target - w.Height();
+    w.game.Frame(c.dt);
+    EXPECT_NEAR(w.Height(), kCameraStart.y + gap * c.closedFraction, 1e-3f);
+  }
+}
+
+TEST(CameraFollow, NeverMovesSidewaysOrInDepth) {
+  CameraWorld w;
+  for (int i = 0; i < 120; ++i) {
+    w.player->transform().SetPosition({-50.0f + static_cast<float>(i), 20.0f - static_cast<float>(i), 3.0f * static_cast<float>(i)});
+    w.game.Frame(1.0f / 60);
+    EXPECT_EQ(w.camera->transform().Position().x, kCameraStart.x);
+    EXPECT_EQ(w.camera->transform().Position().z, kCameraStart.z);
+  }
+  EXPECT_NE(w.Height(), kCameraStart.y);
+}
+
+TEST(CameraFollow, HoldsWhileCrashedThenGlidesOnFromWhereItStopped) {
+  CameraWorld w;
+  w.SetPlayerHeight(-40);
+  for (int i = 0; i < 3; ++i) w.game.Frame(1.0f / 60);
+  const float held = w.Height();
+  w.race().CameraToLosser = true;
+  w.SetPlayerHeight(-100);
+  for (int i = 0; i < 30; ++i) w.game.Frame(1.0f / 60);
+  EXPECT_EQ(w.Height(), held);
+
+  w.race().CameraToLosser = false;  // the respawn put the runner back
+  w.game.Frame(1.0f / 60);
+  EXPECT_NEAR(w.Height(), held + (-103 - held) / 6, 1e-3f);
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/animation.h"
+#include "engine/core/game.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "game/race_state.h"
+#include "game/runners/GlobalCollision.h"
+#include "game/runners/Test.h"
+#include "runner_scene.h"
+
+namespace {
+
+using runners_test::ExpectVec;
+using runners_test::kDt;
+using runners_test::RunFor;
+using runners_test::Tagged;
+
+// World velocities below are for a runner facing world +x (the spawn rotation, wall point at
+// +x): own (sideways, up, forward) is world (forward, up, -sideways).
+constexpr eng::Vec3 kDeathFallWorld{-8.5f, -20, 0};
+
+// The player's runner as the template builds it, with gravity off so every velocity change
+// below is the controller's.
+struct PlayerRig {
+  eng::Game game{runners_test::ExactStepConfig(), {}};
+  eng::Object& facing = game.scene().Create("PlayerLeft");
+  eng::Object& runner = game.scene().Create("Player");
+  eng::Object& sensorObj = game.scene().Create("GlobalColl", &runner);
+  eng::Object& dummy = game.scene().Create("ThisDummi", &runner);
+  eng::Object& effect = game.scene().Create("partical");
+  eng::Rigidbody& body = runner.Add<eng::Rigidbody>();
+  eng::CapsuleCollider& capsule = runner.Add<eng::CapsuleCollider>();
+  dropline::GlobalCollision& sensor = sensorObj.Add<dropline::GlobalCollision>();
+  eng::AnimationController& anim = runner.Add<eng::AnimationController>();
+  dropline::Test& ctl = runner.Add<dropline::Test>();
+
+  PlayerRig() {
+    facing.transform().SetPosition({10, 0, 0});
+    runner.transform().SetRotation(eng::Quat::Euler(0, 90, 0));
+    body.SetUseGravity(false);
+    effect.SetActive(false);
+    ctl.LeftWallSlot1 = &facing;
+    ctl.GlobalCollObject = &sensorObj;
+    ctl.AnimatorThis = &anim;
+    ctl.ThisDummi = &dummy;
+    ctl.partical = &effect;
+  }
+  dropline::RaceState& race() { return dropline::Race(game); }
+  eng::Vec3 V() const { return body.Velocity(); }
+  void Hold(bool on) { game.input().pointerHeld = on; }
+  void Frame(int n = 1) { runners_test::Frames(game, n); }
+  // The runner pushes off on its first steps whatever it touches; this leaves it in flight.
+  void PastOpeningPushOff() {
+    do Frame();
+    while (ctl.CmdJumpArmed());
+  }
+};
+
+TEST(Test, PushesOffAtFirstStepWithoutWall) {
+  for (bool touchingWall : {false, true}) {
+    SCOPED_TRACE(touchingWall ? "touching a wall" : "in the air");
+    PlayerRig rig;
+    rig.body.SetVelocity({3, -2, 4});
+    rig.sensor.OnLeftWall = touchingWall;
+    rig.Frame();
+    // Backward at 11 with the vertical speed kept: on a wall the wall step did not zero it.
+    ExpectVec(rig.V(), {-11, -2, 0});
+    EXPECT_FALSE(rig.sensor.OnLeftWall);
+    EXPECT_EQ(rig.anim.State(), "Jump");
+    EXPECT_TRUE(rig.ctl.CmdJumpArmed());
+  }
+}
+
+TEST(Test, PushOffForcesBackwardSpeedUntilItsLengthIsSpent) {
+  PlayerRig rig;
+  int pushOffSteps = 0;
+  for (int step = 0; step < 16; ++step) {
+    const bool pushOff = rig.ctl.CmdJumpArmed() && rig.ctl.HoldingTime() <= 0.3f;
+    const eng::Vec3 before{5, -0.5f * step, 7};  // whatever the physics left
+    rig.body.SetVelocity(before);
+    rig.Frame();
+    if (pushOff) {
+      ++pushOffSteps;
+      ExpectVec(rig.V(), {-11, before.y, 0});
+    } else {
+      ExpectVec(rig.V(), before);  // flight: the runner flies on with what it has
+    }
+  }
+  // Steps start at 0, 1/32, ... 9/32 s of push-off time, all within 0.3 s.
+  EXPECT_EQ(pushOffSteps, 10);
+  EXPECT_FALSE(rig.ctl.CmdJumpArmed());
+}
+
+TEST(Test, HoldBoostAddsBothPartsInFlightAndOnlyTheFirstOnAWall) {
+  struct Case {
+    const char* what;
+    bool onWall;
+    eng::Vec3 expected;
+  };
+  const Case cases[] = {
+      // Both boosts: own (0, -0.15, -0.03).
+      {"flight", false, {-0.03f, -0.15f, 0}},
+      // First boost only, world (-0.015, -0.1, 0); the wall step then zeroes the vertical and
+      // applies world x as own sideways, which is world -z.
+      {"wall", true, {0, 0, 0.015f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerRig rig;
+    rig.PastOpeningPushOff();
+    rig.body.SetVelocity({0, 0, 0});
+    rig.sensor.OnLeftWall = c.onWall;
+    rig.Hold(true);
+    rig.Frame();
+    ExpectVec(rig.V(), c.expected);
+    EXPECT_FALSE(rig.ctl.CmdJumpArmed());  // a single wall step is below the dwell
+  }
+}
+
+TEST(Test, HoldingKeepsAddingInFlightAndReleasingChangesNothing) {
+  PlayerRig rig;
+  rig.PastOpeningPushOff();
+  const eng::Vec3 start{-4, -3, 0};  // no sideways drift, so the runner keeps facing +x
+  rig.body.SetVelocity(start);
+  rig.Hold(true);
+  rig.Frame(3);
+  ExpectVec(rig.V(), start + eng::Vec3{-0.03f, -0.15f, 0} * 3);
+  rig.Hold(false);
+  const eng::Vec3 released = rig.V();
+  rig.Frame(5);
+  ExpectVec(rig.V(), released);
+}
+
+TEST(Test, WallHoldsVerticalSpeedAndReArmsAfterATenthOfASecond) {
+  PlayerRig rig;
+  rig.PastOpeningPushOff();
+  rig.sensor.OnLeftWall = true;
+  int wallSteps = 0;
+  while (!rig.ctl.CmdJumpArmed() && wallSteps < 20) {
+    rig.body.SetVelocity({0, -5, 0});
+    rig.Frame();
+    ++wallSteps;
+    EXPECT_NEAR(rig.V().y, 0, 1e-6f) << "wall step " << wallSteps;
+    EXPECT_TRUE(rig.sensor.OnLeftWall);
+  }
+  EXPECT_EQ(wallSteps, 4);  // 3/32 s < 0.1 s <= 4/32 s
+  rig.body.SetVelocity({0, -5, 0});
+  rig.Frame();
+  ExpectVec(rig.V(), {-11, -5, 0});
+  EXPECT_FALSE(rig.sensor.OnLeftWall);
+}
+
+TEST(Test, FacesItsWallPointAboutTheVerticalAxis) {
+  struct Case {
+    eng::Vec3 point;
+    eng::Vec3 forward;
+  };
+  const float h = std::sqrt(0.5f);
+  const Case cases[] = {
+      {{10, 0, 0}, {1, 0, 0}},
+      {{0, 30, -5}, {0, 0, -1}},  // height plays no part
+      {{-3, -4, 3}, {-h, 0, h}},
+  };
+  for (const Case& c : cases) {
+    PlayerRig rig;
+    rig.facing.transform().SetPosition(c.point);
+    rig.game.Frame(0);  // per-frame work only, so no push-off moves the runner first
+    ExpectVec(rig.runner.transform().Forward(), c.forward, "forward");
+    ExpectVec(rig.runner.transform().Up(), {0, 1, 0}, "up");
+  }
+}
+
+TEST(Test, RunnerRightUnderItsWallPointKeepsItsRotation) {
+  PlayerRig rig;
+  const eng::Quat turned = eng::Quat::Euler(0, 37, 0);
+  rig.runner.transform().SetRotation(turned);
+  rig.facing.transform().SetPosition(rig.runner.transform().Position() + eng::Vec3{0, 50, 0});
+  rig.game.Frame(0);
+  const eng::Quat q = rig.runner.transform().Rotation();
+  ASSERT_TRUE(std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+  ExpectVec(rig.runner.transform().Forward(), turned.Forward());
+}
+
+TEST(Test, ObstacleContactKillsAndFreezesTheCamera) {
+  struct Case {
+    const char* tag;
+    bool fatal;
+  };
+  const Case cases[] = {{"Obs", true}, {"obs", false}, {"OBS", false}, {"LeftWall", false}, {"Corner", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    PlayerRig rig;
+    rig.PastOpeningPushOff();
+    const eng::Vec3 flying{-11, -3, 0};
+    rig.body.SetVelocity(flying);
+    rig.body.SetUseGravity(true);
+    rig.sensor.OnLeftWall = true;
+    rig.ctl.OnContactEnter(Tagged(rig.game.scene(), c.tag));
+    EXPECT_EQ(rig.ctl.OnObs, c.fatal);
+    EXPECT_EQ(rig.ctl.IsOnRespawn, c.fatal);
+    EXPECT_EQ(rig.sensor.OnLeftWall, !c.fatal);
+    EXPECT_EQ(rig.body.UseGravity(), !c.fatal);
+    EXPECT_EQ(rig.effect.ActiveSelf(), c.fatal);
+    ExpectVec(rig.V(), c.fatal ? kDeathFallWorld : flying);
+    EXPECT_EQ(rig.anim.PlayCount("Death"), c.fatal ? 1 : 0);
+    EXPECT_EQ(rig.race().CameraToLosser, c.fatal);
+    EXPECT_FALSE(rig.race().Loose);
+    EXPECT_FALSE(rig.race().NextLvl);
+    EXPECT_FALSE(rig.race().CameraToWinner);
+  }
+}
+
+TEST(Test, SecondObstacleContactRestartsTheDeathFall) {
+  PlayerRig rig;
+  rig.PastOpeningPushOff();
+  eng::Collider& obstacle = Tagged(rig.game.scene(), "Obs");
+  rig.ctl.OnContactEnter(obstacle);
+  RunFor(rig.game, 1.0);
+  rig.body.SetVelocity({1, 2, 3});
+  rig.race().CameraToLosser = false;
+  rig.ctl.OnContactEnter(obstacle);
+  ExpectVec(rig.V(), kDeathFallWorld);
+  EXPECT_TRUE(rig.race().CameraToLosser);
+  EXPECT_EQ(rig.anim.PlayCount("Death"), 2);
+  RunFor(rig.game, 0.875);
+  EXPECT_TRUE(rig.effect.ActiveSelf());
+  // The first hit's effect routine hides it 2 s after that hit, not after the second.
+  RunFor(rig.game, 0.25);
+  EXPECT_FALSE(rig.effect.ActiveSelf());
+  ExpectVec(rig.V(), kDeathFallWorld);
+}
+
+TEST(Test, TouchStaysDeadAfterRespawnUntilACleanWall) {
+  PlayerRig rig;
+  rig.PastOpeningPushOff();
+  rig.ctl.OnContactEnter(Tagged(rig.game.scene(), "Obs"));
+  rig.Hold(true);
+  rig.Frame();  // a step runs before the level director has seen the hit
+  EXPECT_TRUE(rig.ctl.JumpDone());
+  ExpectVec(rig.V(), kDeathFallWorld);  // no boost while dead
+  rig.sensor.OnLeftWall = true;
+  rig.game.Frame(0);  // a wall seen before the hit is taken does not revive the touch
+  EXPECT_TRUE(rig.ctl.JumpDone());
+  EXPECT_FALSE(rig.sensor.OnLeftWall);  // and a dead runner drops it
+
+  // The level director takes the hit, then puts the runner back.
+  rig.ctl.OnObs = false;
+  rig.ctl.IsOnRespawn = false;
+  rig.body.SetVelocity({0, 0, 0});
+  rig.Frame(3);
+  ExpectVec(rig.V(), {0, 0, 0});
+  EXPECT_TRUE(rig.ctl.JumpDone());
+
+  rig.sensor.OnLeftWall = true;
+  rig.Frame();  // the wall reset comes after this frame's step
+  EXPECT_FALSE(rig.ctl.JumpDone());
+  ExpectVec(rig.V(), {0, 0, 0});
+  rig.Frame();
+  ExpectVec(rig.V(), {0, 0, 0.015f});  // the first boost through a wall step, as above
+}
+
+TEST(Test, LostRaceReappliesTheDeathFallEveryFrame) {
+  PlayerRig rig;
+  rig.race().Loose = true;
+  rig.Hold(true);
+  for (int frame = 1; frame <= 5; ++frame) {
+    rig.body.SetVelocity({0, 9, 0});  // whatever the physics did, kept in the facing plane
+    rig.body.SetUseGravity(true);
+    rig.sensor.OnLeftWall = true;
+    rig.Frame();
+    ExpectVec(rig.V(), kDeathFallWorld);
+    EXPECT_FALSE(rig.body.UseGravity());
+    EXPECT_TRUE(rig.ctl.IsOnRespawn);
+    EXPECT_FALSE(rig.sensor.OnLeftWall);
+    EXPECT_EQ(rig.anim.PlayCount("Death"), frame);
+  }
+  EXPECT_FALSE(rig.race().CameraToLosser);  // only an obstacle sets it
+}
+
+TEST(Test, ScrollsRopeTexturesLateWhileHeld) {
+  PlayerRig rig;
+  eng::Material up, down, line;
+  for (eng::Material* m : {&up, &down, &line}) m->mainTextureOffset = {0.5f, 0.25f};
+  rig.ctl.UpRope = &up;
+  rig.ctl.DownRope = &down;
+  rig.ctl.RopeLine = &line;
+  rig.Hold(true);
+  rig.Frame(2);
+  rig.Hold(false);
+  for (eng::Material* m : {&up, &down, &line}) EXPECT_EQ(m->mainTextureOffset, (eng::Vec2{0, 0}));
+  // Held at 1/32 and 2/32 s, so the scroll steps land at 0.43 and 0.46 s.
+  const float oneStep = 0.01f * kDt * 60;
+  RunFor(rig.game, 0.34375);
+  EXPECT_EQ(up.mainTextureOffset, (eng::Vec2{0, 0}));
+  rig.Frame();  // 0.4375 s
+  EXPECT_NEAR(up.mainTextureOffset.x, -oneStep, 1e-6f);
+  rig.Frame();  // 0.46875 s
+  EXPECT_NEAR(up.mainTextureOffset.x, -2 * oneStep, 1e-6f);
+  EXPECT_NEAR(down.mainTextureOffset.x, -2 * oneStep, 1e-6f);
+  EXPECT_NEAR(line.mainTextureOffset.y, -2 * oneStep, 1e-6f);
+  EXPECT_EQ(up.mainTextureOffset.y, 0);
+  EXPECT_EQ(line.mainTextureOffset.x, 0);
+  RunFor(rig.game, 1.0);
+  EXPECT_NEAR(up.mainTextureOffset.x, -2 * oneStep, 1e-6f);  // released: no more steps
+}
+
+TEST(Test, LandingCheckPlaysFinishJumpOverLayerEightAhead) {
+  struct Case {
+    const char* what;
+    int layer;
+    float ahead;
+    bool dead;
+    bool plays;
+  };
+  const Case cases[] = {
+      {"layer 8 in reach", 8, 4, false, true},
+      {"other layer", 0, 4, false, false},
+      {"out of reach", 8, 12, false, false},
+      {"dead runner", 8, 4, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerRig rig;
+    // A fixed base point, so the ray does not follow the runner's push-off.
+    eng::Object& base = rig.game.scene().Create("base");
+    base.transform().SetPosition({0, 0, 0});
+    rig.ctl.ThisDummi = &base;
+    rig.runner.transform().SetPosition({-2, 0, 0});
+    rig.facing.transform().SetPosition({1000, 0, 0});
+    eng::Object& ledge = rig.game.scene().Create("ledge");
+    ledge.layer = c.layer;
+    ledge.transform().SetPosition({c.ahead, 1.7f, 0});
+    ledge.Add<eng::BoxCollider>();
+    RunFor(rig.game, 0.45);
+    EXPECT_EQ(rig.anim.PlayCount("FinishJump"), 0);  // the check starts 0.5 s after the push-off
+    if (c.dead) rig.ctl.IsOnRespawn = true;
+    RunFor(rig.game, 0.2);
+    EXPECT_EQ(rig.anim.PlayCount("FinishJump") > 0, c.plays);
+  }
+}
+
+TEST(Test, RunsWithMissingSetupPieces) {
+  eng::Game game(runners_test::ExactStepConfig(), {});
+  eng::Object& runner = game.scene().Create("Player");
+  eng::Object& noSensor = game.scene().Create("GlobalColl", &runner);
+  auto& ctl = runner.Add<dropline::Test>();
+  ctl.GlobalCollObject = &noSensor;  // set, but without its sensor
+  game.input().pointerHeld = true;
+  RunFor(game, 1.0);
+  ctl.OnContactEnter(Tagged(game.scene(), "Obs"));
+  dropline::Race(game).Loose = true;
+  RunFor(game, 2.5);
+  EXPECT_TRUE(ctl.IsOnRespawn);
+  EXPECT_TRUE(dropline::Race(game).CameraToLosser);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game.h"
+#include "game/runners/EnemyCollision.h"
+#include "game/runners/GlobalCollision.h"
+#include "game/runners/TriggerForDoubleJump.h"
+#include "game/runners/TriggerObs.h"
+#include "runner_scene.h"
+
+namespace {
+
+using dropline::EnemyCollision;
+using dropline::GlobalCollision;
+using dropline::TriggerForDoubleJump;
+using dropline::TriggerObs;
+using runners_test::Tagged;
+
+struct Flags {
+  bool freeJump = false, left = false, right = false, corner = false, wallDouble = false, falling = false,
+       upCorner = false, obs = false;
+  friend bool operator==(const Flags&, const Flags&) = default;
+};
+
+Flags Read(const GlobalCollision& s) {
+  return {s.FreeJump, s.OnLeftWall, s.OnRightWall, s.OnCorner, s.OnWallDouble, s.Falling, s.UpCorner, s.OBS};
+}
+
+std::string Show(const Flags& f) {
+  std::string out;
+  const std::pair<bool, const char*> parts[] = {{f.freeJump, "FreeJump "}, {f.left, "OnLeftWall "},
+                                                {f.right, "OnRightWall "}, {f.corner, "OnCorner "},
+                                                {f.wallDouble, "OnWallDouble "}, {f.falling, "Falling "},
+                                                {f.upCorner, "UpCorner "}, {f.obs, "OBS "}};
+  for (auto& [on, name] : parts)
+    if (on) out += name;
+  return out.empty() ? "none" : out;
+}
+
+struct TagCase {
+  std::string tag;
+  Flags expected;
+};
+
+const TagCase kTagCases[] = {
+    {"Terrain", {.freeJump = true}},
+    {"LeftWall", {.left = true}},
+    {"RightWall", {.right = true}},
+    {"Corner", {.corner = true}},
+    {"RightWallDouble", {.right = true, .wallDouble = true}},
+    {"LeftWallDouble", {.left = true, .wallDouble = true}},
+    {"DetectFall", {.falling = true}},
+    {"UpCorner", {.upCorner = true}},
+    {"Obs", {.obs = true}},
+    // Exact, case-sensitive matches only.
+    {"leftwall", {}},
+    {"LEFTWALL", {}},
+    {"obs", {}},
+    {"OBS", {}},
+    {"corner", {}},
+    {"Enemy", {}},
+    {"", {}},
+};
+
+TEST(GlobalCollision, EnterLatchesTheFlagsOfItsTagAndLeavingKeepsAllButTheCorner) {
+  eng::Game game(runners_test::ExactStepConfig(), {});
+  for (const TagCase& c : kTagCases) {
+    auto& sensor = game.scene().Create("sensor").Add<GlobalCollision>();
+    eng::Collider& other = Tagged(game.scene(), c.tag);
+    sensor.OnTriggerEnter(other);
+    EXPECT_EQ(Read(sensor), c.expected) << "'" << c.tag << "' set " << Show(Read(sensor));
+    sensor.OnTriggerLeave(other);
+    Flags afterLeave = c.expected;
+    afterLeave.corner = false;
+    EXPECT_EQ(Read(sensor), afterLeave) << "'" << c.tag << "' left " << Show(Read(sensor));
+  }
+}
+
+TEST(GlobalCollision, FirstOfTwoCornersLeavingClearsTheCornerFlag) {
+  eng::Game game(runners_test::ExactStepConfig(), {});
+  auto& sensor = game.scene().Create("sensor").Add<GlobalCollision>();
+  eng::Collider& a = Tagged(game.scene(), "Corner");
+  eng::Collider& b = Tagged(game.scene(), "Corner");
+  sensor.OnTriggerEnter(a);
+  sensor.OnTriggerEnter(b);
+  sensor.OnTriggerLeave(a);
+  EXPECT_FALSE(sensor.OnCorner);  // b is still inside, but the sensor keeps no count
+  sensor.OnTriggerEnter(a);
+  EXPECT_TRUE(sensor.OnCorner);
+}
+
+// A runner: its main sensor and a side sensor that mirrors it.
+struct SideRunner {
+  GlobalCollision* main;
+  EnemyCollision* side;
+  eng::Collider* sideVolume;
+};
+
+SideRunner MakeSideRunner(eng::Scene& scene, float x) {
+  eng::Object& root = scene.Create("runner");
+  root.transform().SetPosition({x, 1000, 1000});
+  eng::Object& mainObj = scene.Create("GlobalColl", &root);
+  eng::Object& sideObj = scene.Create("EnemyColl", &root);
+  sideObj.tag = "Enemy";
+  SideRunner r{&mainObj.Add<GlobalCollision>(), &sideObj.Add<EnemyCollision>(), &sideObj.Add<eng::BoxCollider>()};
+  r.sideVolume->isTrigger = true;
+  r.side->GlobColl = &mainObj;
+  return r;
+}
+
+TEST(EnemyCollision, CountsOnlyARunnerOffEveryWallAndTheGround) {
+  struct Case {
+    const char* what;
+    bool GlobalCollision::*flag;
+    bool EnemyCollision::*mirror;
+  };
+  const Case cases[] = {{"left wall", &GlobalCollision::OnLeftWall, &EnemyCollision::OnLeft},
+                        {"right wall", &GlobalCollision::OnRightWall, &EnemyCollision::OnRight},
+                        {"ground", &GlobalCollision::FreeJump, &EnemyCollision::OnGround}};
+  for (const Case& c : cases) {
+    eng::Game game(runners_test::ExactStepConfig(), {});
+    SideRunner me = MakeSideRunner(game.scene(), 1000);
+    SideRunner other = MakeSideRunner(game.scene(), 2000);
+    other.main->*c.flag = true;
+    game.Frame(runners_test::kDt);
+    me.side->OnTriggerEnter(*other.sideVolume);
+    EXPECT_FALSE(me.side->Enemy) << c.what;
+
+    // The mirror is refreshed every frame; a meeting once the other is free counts, for good.
+    other.main->*c.flag = false;
+    game.Frame(runners_test::kDt);
+    me.side->OnTriggerEnter(*other.sideVolume);
+    EXPECT_TRUE(me.side->Enemy) << c.what;
+    other.main->*c.flag = true;
+    game.Frame(runners_test::kDt);
+    me.side->OnTriggerEnter(*other.sideVolume);
+    EXPECT_TRUE(me.side->Enemy) << c.what;
+    EXPECT_TRUE(other.side->*c.mirror) << c.what;
+  }
+}
+
+TEST(EnemyCollision, IgnoresOtherTagsAndEnemiesWithoutASideSensor) {
+  eng::Game game(runners_test::ExactStepConfig(), {});
+  SideRunner me = MakeSideRunner(game.scene(), 1000);
+  SideRunner untagged = MakeSideRunner(game.scene(), 2000);
+  untagged.sideVolume->GetObject().tag = "Player";
+  game.Frame(runners_test::kDt);
+  me.side->OnTriggerEnter(*untagged.sideVolume);
+  me.side->OnTriggerEnter(Tagged(game.scene(), "Enemy"));
+  me.side->OnTriggerEnter(Tagged(game.scene(), "enemy"));
+  EXPECT_FALSE(me.side->Enemy);
+}
+
+TEST(EnemyCollision, KeepsTheWorldOrientationWhateverWayTheRunnerTurns) {
+  eng::Game game(runners_test::ExactStepConfig(), {});
+  SideRunner me = MakeSideRunner(game.scene(), 1000);
+  eng::Object& runner = *me.side->GetObject().Parent();
+  for (float yaw : {90.0f, -35.0f, 180.0f}) {
+    runner.transform().SetRotation(eng::Quat::Euler(10, yaw, 0));
+    game.Frame(runners_test::kDt);
+    runners_test::ExpectVec(me.side->transform().Forward(), {0, 0, 1}, "forward");
+    runners_test::ExpectVec(me.side->transform().Up(), {0, 1, 0}, "up");
+  }
+}
+
+// The two look-ahead sensors share their list logic; they differ in the tags they count.
+bool Clear(const TriggerObs& s) { return s.NoObs; }
+bool Clear(const TriggerForDoubleJump& s) { return s.NoObsForDouble; }
+
+template <class Sensor>
+void ExpectOverlappingObstaclesClearOnlyWhenAllLeft() {
+  SCOPED_TRACE(typeid(Sensor).name());
+  eng::Game game(runners_test::ExactStepConfig(), {});
+  auto& sensor = game.scene().Create("look-ahead").template Add<Sensor>();
+  game.Frame(runners_test::kDt);
+  ASSERT_TRUE(Clear(sensor));
+  eng::Collider& a = Tagged(game.scene(), "Obs");
+  eng::Collider& b = Tagged(game.scene(), "Obs");
+  sensor.OnTriggerEnter(a);
+  sensor.OnTriggerEnter(b);
+  sensor.OnTriggerLeave(a);
+  EXPECT_FALSE(Clear(sensor));
+  sensor.OnTriggerLeave(b);
+  EXPECT_TRUE(Clear(sensor));
+
+  // One entry per enter event: an obstacle entering twice needs two leaves.
+  sensor.OnTriggerEnter(a);
+  sensor.OnTriggerEnter(a);
+  sensor.OnTriggerLeave(a);
+  EXPECT_FALSE(Clear(sensor));
+  sensor.OnTriggerLeave(a);
+  EXPECT_TRUE(Clear(sensor));
+}
+
+TEST(TriggerObs, OverlappingObstaclesClearOnlyWhenAllHaveLeft) {
+  ExpectOverlappingObstaclesClearOnlyWhenAllLeft<TriggerObs>();
+  ExpectOverlappingObstaclesClearOnlyWhenAllLeft<TriggerForDoubleJump>();
+}
+
+template <class Sensor>
+void ExpectHiddenObstacleStaysCounted() {
+  SCOPED_TRACE(typeid(Sensor).name());
+  eng::Game game(runners_test::ExactStepConfig(), {});
+  auto& sensor = game.scene().Create("look-ahead").template Add<Sensor>();
+  game.Frame(runners_test::kDt);
+  eng::Collider& inside = Tagged(game.scene(), "Obs");
+  sensor.OnTriggerEnter(inside);
+  inside.GetObject().SetActive(false);  // hiding sends no leave event
+  game.Frame(runners_test::kDt);
+  sensor.OnTriggerLeave(Tagged(game.scene(), "Obs"));  // one that never entered
+  EXPECT_FALSE(Clear(sensor));
+  EXPECT_EQ(sensor.Count(), 1u);
+}
+
+TEST(TriggerObs, ObstacleHiddenInsideTheVolumeStaysCounted) {
+  ExpectHiddenObstacleStaysCounted<TriggerObs>();
+  ExpectHiddenObstacleStaysCounted<TriggerForDoubleJump>();
+}
+
+TEST(TriggerObs, CornersBlockOnlyTheRivalsLookAhead) {
+  struct Case {
+    const char* tag;
+    bool blocksLookAhead;
+    bool blocksDouble;
+  };
+  const Case cases[] = {{"Obs", true, true},       {"Corner", true, false},  {"obs", false, false},
+                        {"corner", false, false},  {"LeftWall", false, false}, {"UpCorner", false, false}};
+  for (const Case& c : cases) {
+    eng::Game game(runners_test::ExactStepConfig(), {});
+    auto& lookAhead = game.scene().Create("look-ahead").Add<TriggerObs>();
+    auto& forDouble = game.scene().Create("double").Add<TriggerForDoubleJump>();
+    game.Frame(runners_test::kDt);
+    eng::Collider& other = Tagged(game.scene(), c.tag);
+    lookAhead.OnTriggerEnter(other);
+    forDouble.OnTriggerEnter(other);
+    EXPECT_EQ(!lookAhead.NoObs, c.blocksLookAhead) << c.tag;
+    EXPECT_EQ(!forDouble.NoObsForDouble, c.blocksDouble) << c.tag;
+    lookAhead.OnTriggerLeave(other);
+    forDouble.OnTriggerLeave(other);
+    EXPECT_TRUE(lookAhead.NoObs) << c.tag;
+    EXPECT_TRUE(forDouble.NoObsForDouble) << c.tag;
+  }
+}
+
+}  // namespace
