@@ -10,9 +10,15 @@ void ParticleEffect::Play(bool withChildren) {
     startTime_ = game().Time();
     ++playCount_;
   }
-  if (!withChildren) return;
-  for (Object* c : GetObject().Children())
+  if (withChildren) PlayDescendants(GetObject());
+}
+
+void ParticleEffect::PlayDescendants(Object& o) {
+  // Effects deeper down play too, also below children that carry none.
+  for (Object* c : o.Children()) {
     if (auto* e = c->Get<ParticleEffect>()) e->Play(true);
+    else PlayDescendants(*c);
+  }
 }
 
 void ParticleEffect::Stop() { playing_ = false; }

@@ -87,6 +87,7 @@ class ParticleEffect : public Cloneable<ParticleEffect> {
   int PlayCount() const { return playCount_; }
 
  private:
+  static void PlayDescendants(Object& o);
   bool playing_ = false;
   double startTime_ = 0;
   int playCount_ = 0;
