@@ -175,7 +175,9 @@ void BM_BareBulletStep(benchmark::State& state) {
       o->setCollisionShape(sensorShapes[s]);
       o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
       o->forceActivationState(DISABLE_DEACTIVATION);
-      world.addCollisionObject(o.get());
+      // The dynamics world's default masks would keep these kinematic sensors off the walls.
+      world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      body->setIgnoreCollisionCheck(o.get(), true);  // a runner's sensors never test its capsule
       sensors.push_back(o.get());
       objects.push_back(std::move(o));
     }

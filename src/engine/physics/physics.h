@@ -47,12 +47,18 @@ class Rigidbody : public Cloneable<Rigidbody> {
   bool kinematic_ = false;
 };
 
+// A shape on the layer of its object, scaled by the object's lossy scale. Solid colliders that
+// move with a body make up that body's shape (and meet other colliders on the layer of the
+// body's object); triggers that move with a body follow its pose every step and report as
+// themselves. Hidden, switched off or destroyed, a collider leaves the world without a leave
+// event; back, it enters anew.
 class Collider : public Component {
  public:
   Collider() = default;
   Collider(const Collider& o);
 
   bool isTrigger = false;
+  // Both combine as the mean of the two sides of a contact.
   float friction = 0.0f;
   float restitution = 0.0f;
   Vec3 center{};  // offset in the object's own frame
@@ -85,9 +91,10 @@ class SphereCollider : public Cloneable<SphereCollider, Collider> {
   float radius = 0.5f;
 };
 
-// The rope set-up of a climber: pulls its body toward an anchor along the world axes whose
-// stiffness is above zero (force = k × (anchor − p) − c × v, per unit of mass). The anchor is
-// the body's position at its first physics step plus `anchorOffset`, unless `anchorSet`.
+// The rope set-up of a climber: pulls its body toward an anchor along each world axis whose
+// stiffness or damping is above zero (force = k × (anchor − p) − c × v, per unit of mass). The
+// anchor is the body's position at its first physics step plus `anchorOffset`, unless
+// `anchorSet`. It acts on the body of its own object.
 class AxisSpring : public Cloneable<AxisSpring> {
  public:
   Vec3 stiffness{};  // per s², per axis

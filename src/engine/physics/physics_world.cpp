@@ -60,8 +60,6 @@ btScalar MeanRestitution(const btCollisionObject* a, const btCollisionObject* b)
   return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
 }
 
-}  // namespace
-
 struct BodyRec;
 
 struct ColliderRec {
@@ -120,8 +118,10 @@ struct Probe {
   bool quiet = false;  // static, in the world, nothing pending
 };
 
+}  // namespace
+
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
-  explicit Impl(Scene& s) : scene(s) {
+  Impl() {
     std::fill(std::begin(layerMask), std::end(layerMask), ~0u);
     gCalculateCombinedFrictionCallback = &MeanFriction;
     gCalculateCombinedRestitutionCallback = &MeanRestitution;
@@ -137,7 +137,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
-  Scene& scene;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -157,7 +156,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   bool compact = false;      // removed records to sweep out
   uint32_t refilterLayers = 0;
   uint32_t layerMask[32];
-  Vec3 appliedGravity{};
 
   // Overlapping pairs of the last step, as sorted keys; reused every step.
   std::vector<uint64_t> previous, current;
@@ -168,7 +166,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     EventType type;
   };
   std::vector<Event> events;
-  std::vector<ColliderRec*> byId;  // id -> record, for the event pass
 
   // ---- Filtering ----
 
@@ -442,7 +439,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       btVector3 inertia(0, 0, 0);
       if (!b.freeze) {
         if (b.parts.empty())
-          inertia = btVector3(1, 1, 1) * (0.4f * m * 0.25f);
+          inertia = btVector3(1, 1, 1) * (0.4f * m * 0.25f);  // a ball of radius 0.5: shapeless bodies still turn
         else
           b.compound.calculateLocalInertia(m, inertia);
       }
@@ -707,7 +704,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   }
 };
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>(scene)) {}
+PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -21,10 +21,13 @@ class PhysicsWorld {
   // enter callbacks to the behaviours on both colliders' objects.
   void Step(float dt);
 
-  // Solid and trigger colliders of layers in the mask; the nearest hit.
+  // Solid and trigger colliders of layers in the mask; the nearest hit. Colliders the origin is
+  // inside are not hit. Rays see the world as of the last step, plus colliders added or
+  // switched since, minus those hidden since.
   RayHit Raycast(Vec3 origin, Vec3 direction, float length, uint32_t layerMask) const;
 
-  // Collisions (and trigger overlaps) between two layers on or off for this world.
+  // Collisions (and trigger overlaps) between two layers on or off for this world. Pairs that
+  // overlap when switched off end (a trigger leave), as if the two had moved apart.
   void SetLayerCollision(int layerA, int layerB, bool collide);
   bool LayersCollide(int layerA, int layerB) const;
 

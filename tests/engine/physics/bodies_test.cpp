@@ -156,6 +156,44 @@ TEST(Rigidbody, FrozenRotationHoldsThroughAContactAndFreeRotationTips) {
   }
 }
 
+TEST(Rigidbody, SwitchedToKinematicMidFallItStaysWhereItIs) {
+  World w;
+  auto& ball = w.Ball("Ball", {0, 10, 0}, {});
+  ball.SetUseGravity(true);
+  w.Steps(20);
+  ball.SetKinematic(true);
+  w.Steps(1);
+  eng::Vec3 held = ball.GetObject().transform().Position();
+  w.Steps(50);
+  EXPECT_EQ(ball.GetObject().transform().Position(), held);
+  EXPECT_LT(held.y, 10);
+  ball.SetKinematic(false);
+  w.Steps(10);
+  EXPECT_LT(ball.GetObject().transform().Position().y, held.y);
+}
+
+TEST(Rigidbody, TemplatesStayOutOfPhysicsAndTheirCopiesJoinIt) {
+  World w;
+  eng::Object& runner = w.game.templates().Create("Runner");
+  runner.Add<eng::SphereCollider>();
+  runner.Add<eng::Rigidbody>().SetUseGravity(false);
+  eng::Object& sensor = w.game.templates().Create("Sensor", &runner);
+  sensor.transform().SetLocalPosition({0, 0, 2});
+  sensor.Add<eng::SphereCollider>().isTrigger = true;
+  auto& zone = w.Box("Zone", {10, 0, 2}, {2, 2, 2}, true);
+  auto& zoneLog = zone.GetObject().Add<phys_test::Recorder>();
+  w.Steps(3);
+  EXPECT_FALSE(w.physics().Raycast({0, 5, 0}, {0, -1, 0}, 10, ~0u).hit);  // the template sits here
+
+  eng::Object& copy = w.scene().Instantiate(runner, {10, 0, 0}, eng::Quat::Identity());
+  w.Steps(3);
+  eng::RayHit hit = w.physics().Raycast({10, 5, 0}, {0, -1, 0}, 10, ~0u);
+  ASSERT_TRUE(hit.hit);
+  EXPECT_EQ(&hit.collider->GetObject(), &copy);
+  EXPECT_EQ(zoneLog.Count("enter", "Sensor"), 1);
+  EXPECT_FALSE(w.physics().Raycast({0, 5, 0}, {0, -1, 0}, 10, ~0u).hit);
+}
+
 struct SpringCase {
   const char* name;
   float mass;

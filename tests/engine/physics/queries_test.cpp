@@ -10,6 +10,7 @@ using phys_test::World;
 
 struct RayCase {
   const char* name;
+  eng::Vec3 origin;
   uint32_t mask;
   float length;
   const char* expected;  // null: no hit
@@ -18,11 +19,12 @@ struct RayCase {
 
 TEST(Raycast, FindsTheNearestColliderOnTheMaskedLayers) {
   const RayCase cases[] = {
-      {"layer 8 only skips the nearer layer 0 box", 1u << 8, 20, "Far", 7.5f},
-      {"both layers: the nearer box", (1u << 8) | 1u, 20, "Near", 3.5f},
-      {"layer 3: the trigger in between", 1u << 3, 20, "Zone", 5.5f},
-      {"too short to reach layer 8", 1u << 8, 7, nullptr, 0},
-      {"empty mask", 0, 20, nullptr, 0},
+      {"layer 8 only skips the nearer layer 0 box", {}, 1u << 8, 20, "Far", 7.5f},
+      {"both layers: the nearer box", {}, (1u << 8) | 1u, 20, "Near", 3.5f},
+      {"layer 3: the trigger in between", {}, 1u << 3, 20, "Zone", 5.5f},
+      {"from inside the near box: not that box", {0, 0, 4}, ~0u, 20, "Zone", 5.5f},
+      {"too short to reach layer 8", {}, 1u << 8, 7, nullptr, 0},
+      {"empty mask", {}, 0, 20, nullptr, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -33,13 +35,13 @@ TEST(Raycast, FindsTheNearestColliderOnTheMaskedLayers) {
     auto& far = w.Box("Far", {0, 0, 8}, {1, 1, 1});
     far.GetObject().layer = 8;
     w.Steps(1);
-    eng::RayHit hit = w.physics().Raycast({0, 0, 0}, {0, 0, 2}, c.length, c.mask);
+    eng::RayHit hit = w.physics().Raycast(c.origin, {0, 0, 2}, c.length, c.mask);
     ASSERT_EQ(hit.hit, c.expected != nullptr);
     if (!c.expected) continue;
     ASSERT_NE(hit.collider, nullptr);
     EXPECT_EQ(hit.collider->GetObject().Name(), c.expected);
-    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+    EXPECT_NEAR(hit.distance, c.distance - c.origin.z, 1e-3f);
     EXPECT_NEAR(hit.point.x, 0, 1e-5f);
   }
 }
