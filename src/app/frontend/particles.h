@@ -74,7 +74,7 @@ inline bool ParticleAt(const ParticleSpec& s, int index, float t, Particle& out)
       out.offset = {std::cos(a) * d * (1 - 0.6f * k) + sway, age * r * (1.6f + Hash01(i, 5)), std::sin(a) * d};
       out.size = r * (0.55f * (1 - k) + 0.08f);
       out.color = Mix({1.0f, 0.92f, 0.5f, 1}, s.color, k * 1.4f);
-      out.color.a = s.color.a * (1 - k);
+      out.color.a = s.color.a * (1 - k) * 0.6f;  // drawn additively: keep overlaps from burning white
       out.shape = ParticleShape::Soft;
       return true;
     }
@@ -89,7 +89,7 @@ inline bool ParticleAt(const ParticleSpec& s, int index, float t, Particle& out)
       float fall = r * (0.9f + 0.6f * Hash01(i, 4)) * tb;
       out.offset = {std::cos(a) * out_ * reach, up * reach - fall, std::sin(a) * out_ * reach * 0.5f};
       float flutter = std::fabs(std::sin(tb * (6 + 6 * Hash01(i, 5)) + Hash01(i, 6) * kTwoPi));
-      out.size = r * 0.16f * (0.35f + 0.65f * flutter);
+      out.size = r * 0.09f * (0.35f + 0.65f * flutter);
       out.color = Palette(i);
       float d = s.duration > 0.01f ? s.duration : 0.01f;
       out.color.a = eng::Clamp01((d - tb) / (0.2f * d)) * s.color.a;

@@ -420,7 +420,7 @@ void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
   const eng::Transform& tf = o.transform();
   Vec3 pos = tf.Position(), scale = tf.LossyScale();
   Vec3 size = mr.size;
-  // Cull what lies wholly outside the view (a bounding sphere against the frustum's depth).
+  // Skip what lies wholly behind the camera (a bounding sphere against the view direction).
   Vec3 extent = Vec3::Scale(size, scale);
   float radius = 0.5f * extent.Length();
   Vec3 rel = pos - camPos_;
@@ -429,14 +429,13 @@ void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
 
   const eng::Material& mat = mr.material ? *mr.material : DefaultMaterial();
   Item it{};
-  it.model = Mul(FromTR(pos, tf.Rotation()), [&] {
-    Mat4 s;
-    s.m[0] = scale.x;
-    s.m[5] = scale.y;
-    s.m[10] = scale.z;
-    return s;
-  }());
-  NormalMatrix(FromTR(pos, tf.Rotation()), scale, it.normal);
+  const Mat4 pose = FromTR(pos, tf.Rotation());
+  Mat4 scaling;
+  scaling.m[0] = scale.x;
+  scaling.m[5] = scale.y;
+  scaling.m[10] = scale.z;
+  it.model = Mul(pose, scaling);
+  NormalMatrix(pose, scale, it.normal);
   if (mr.shape == eng::Shape::Box) {
     it.mesh = 0;
     it.shapeScale[0] = size.x;
@@ -634,12 +633,15 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   eng::Scene& scene = game.scene();
 
   // Camera: the scene's main camera object, else a view of the origin from behind.
-  const eng::Camera defaultCamera;
-  const eng::Camera* cam = &defaultCamera;
+  float fov = 60, nearClip = 0.3f, farClip = 1000;
   Vec3 camPos{0, 0, -10};
   Quat camRot{};
   if (eng::Object* co = scene.mainCamera.Get()) {
-    if (auto* c = co->Get<eng::Camera>()) cam = c;
+    if (auto* c = co->Get<eng::Camera>()) {
+      fov = c->fieldOfView;
+      nearClip = c->nearClip;
+      farClip = c->farClip;
+    }
     camPos = co->transform().Position();
     camRot = co->transform().Rotation();
   }
@@ -662,7 +664,7 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   flip.m[10] = -1;
   view_ = Mul(flip, inv);
   float aspect = static_cast<float>(width) / static_cast<float>(height);
-  viewProj_ = Mul(Perspective(cam->fieldOfView, aspect, std::max(0.01f, cam->nearClip), cam->farClip), view_);
+  viewProj_ = Mul(Perspective(fov, aspect, std::max(0.01f, nearClip), farClip), view_);
 
   Collect(game);
 

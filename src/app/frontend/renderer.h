@@ -28,7 +28,6 @@ class SceneRenderer {
   bool Init(TextureCache& textures, std::string& error);
   // Draws the game's current scene into the bound framebuffer of the given pixel size.
   void Draw(eng::Game& game, int width, int height);
-  size_t DebugItems() const { return opaque_.size() * 1000 + transparent_.size(); }
 
  private:
   struct Item {

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "app/scene_query.h"
 #include "imgui_stdlib.h"
 
 namespace dropline {
@@ -109,9 +108,8 @@ eng::Button* UiDrawer::Draw(eng::Scene& scene, eng::Vec2 window) {
   if (scale > 0) {
     for (const auto& up : scene.Objects()) {
       eng::Object& o = *up;
+      // A canvas inside another lays out on its own and is drawn when the scan reaches it.
       if (o.Destroyed() || !o.Get<eng::Canvas>() || !o.ActiveInHierarchy()) continue;
-      // Nested canvases lay out on their own; they are drawn when the scan reaches them.
-      if (o.Parent() && o.Parent()->GetInParents<eng::Canvas>()) continue;
       for (eng::Object* c : o.Children()) DrawTree(*c, window, scale);
     }
   }
@@ -321,26 +319,6 @@ void UiDrawer::DrawButton(eng::Button& button, const eng::Object& o, const Windo
   }
   if (clicked && !pressed_) pressed_ = &button;
   ImGui::PopID();
-}
-
-bool UiDrawer::TakesPress(eng::Scene& scene, eng::Vec2 window, eng::Vec2 point) {
-  for (const auto& up : scene.Objects()) {
-    const eng::Object& o = *up;
-    if (o.Destroyed()) continue;
-    const auto* b = o.Get<eng::Button>();
-    const auto* f = o.Get<eng::TextInputField>();
-    if (!((b && b->Enabled()) || (f && f->Enabled()))) continue;
-    if (!o.ActiveInHierarchy() || !o.GetInParents<eng::Canvas>()) continue;
-    if (CanvasToWindow(eng::ComputeCanvasRect(o), window).Contains(point.x, point.y)) return true;
-  }
-  return false;
-}
-
-eng::Button* FirstMenuStartButton(eng::Scene& scene) {
-  if (eng::Object* menu = scene.Find("FirstMenu"))
-    if (auto* b = menu->GetInChildren<eng::Button>()) return b;
-  auto starts = ShownButtons(scene, "start");
-  return starts.empty() ? nullptr : starts.front();
 }
 
 }  // namespace dropline

@@ -20,8 +20,6 @@ class UiDrawer {
   // Builds this frame's UI inside an ImGui frame. Returns the button pressed this frame, if any;
   // the caller clicks it once the scene walk is over.
   eng::Button* Draw(eng::Scene& scene, eng::Vec2 window);
-  // A press at this window point lands on a shown button or text field (and so is not the pointer).
-  static bool TakesPress(eng::Scene& scene, eng::Vec2 window, eng::Vec2 point);
   // A text field has the keyboard.
   static bool Typing() { return ImGui::GetIO().WantTextInput; }
 
@@ -42,8 +40,5 @@ class UiDrawer {
   eng::Button* pressed_ = nullptr;
   std::unordered_map<const eng::Texture*, eng::Color> averages_;
 };
-
-// The start button of the first menu (what Enter confirms), or null when that menu is not shown.
-eng::Button* FirstMenuStartButton(eng::Scene& scene);
 
 }  // namespace dropline

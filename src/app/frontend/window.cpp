@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "app/host.h"
 #include "app/frontend/frame_stats.h"
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_sdl.h"
 #include "app/frontend/renderer.h"
 #include "app/frontend/textures.h"
 #include "app/frontend/ui_draw.h"
+#include "app/frontend/ui_hit.h"
 #include "imgui.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
@@ -110,10 +112,6 @@ class SdlSession {
 }  // namespace
 
 int RunWindow(const PlayOptions& options) {
-  return RunWindowWith(options, [](HostOptions o, std::ostream& warn) { return CreateHost(std::move(o), warn); });
-}
-
-int RunWindowWith(const PlayOptions& options, const HostMaker& makeHost) {
   BotKind botKind;
   if (!ParseBotKind(options.player, botKind)) {
     std::cerr << "dropline: unknown player '" << options.player << "' (idle, hold, smart or random)\n";
@@ -183,13 +181,13 @@ int RunWindowWith(const PlayOptions& options, const HostMaker& makeHost) {
     }
 
     HostOptions hostOptions;
-    hostOptions.prefsPath = options.prefsPath;
+    hostOptions.prefsPath = options.prefsPath;  // resolved by the command line (eng::ResolvePrefsPath)
     hostOptions.seed = options.seedSet ? options.seed : std::random_device{}();
     auto haptics = std::make_unique<SdlHaptics>();
     SdlHaptics* rumble = haptics.get();
     hostOptions.haptics = std::move(haptics);
     const uint64_t botSeed = hostOptions.seed;
-    std::unique_ptr<Host> host = exitCode == 0 ? makeHost(std::move(hostOptions), std::cerr) : nullptr;
+    std::unique_ptr<Host> host = exitCode == 0 ? CreateHost(std::move(hostOptions), std::cerr) : nullptr;
     if (exitCode == 0 && (!host || !host->game)) {
       std::cerr << "dropline: the game could not start\n";
       exitCode = 1;
@@ -200,10 +198,12 @@ int RunWindowWith(const PlayOptions& options, const HostMaker& makeHost) {
       Bot bot(botKind, options.name, botSeed);
       FrameStats stats;
       PointerState pointer;
-      bool running = true, minimised = false, focused = true, enter = false, shotTaken = false;
+      bool running = true, minimised = false, focused = true, enter = false;
       const double startTime = game.Time();
       const Uint64 wallStart = SDL_GetPerformanceCounter();
       Uint64 last = wallStart;
+      const auto kFrameTicks = static_cast<Uint64>(static_cast<double>(SDL_GetPerformanceFrequency()) * kFrameSeconds);
+      Uint64 deadline = wallStart;
 
       while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -251,14 +251,14 @@ int RunWindowWith(const PlayOptions& options, const HostMaker& makeHost) {
             case SDL_MOUSEBUTTONDOWN:
               // Touches arrive as fingers; their mouse copies only serve the UI.
               if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT &&
-                  !UiDrawer::TakesPress(game.scene(), win, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}))
+                  !UiTakesPress(game.scene(), win, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}))
                 pointer.mouse = true;
               break;
             case SDL_MOUSEBUTTONUP:
               if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) pointer.mouse = false;
               break;
             case SDL_FINGERDOWN:
-              if (!UiDrawer::TakesPress(game.scene(), win, {e.tfinger.x * win.x, e.tfinger.y * win.y}))
+              if (!UiTakesPress(game.scene(), win, {e.tfinger.x * win.x, e.tfinger.y * win.y}))
                 pointer.FingerDown(e.tfinger.fingerId);
               break;
             case SDL_FINGERUP: pointer.FingerUp(e.tfinger.fingerId); break;
@@ -305,8 +305,6 @@ int RunWindowWith(const PlayOptions& options, const HostMaker& makeHost) {
         int fbW = 0, fbH = 0;
         SDL_GL_GetDrawableSize(sdl.window, &fbW, &fbH);
         renderer.Draw(game, fbW, fbH);
-        if (getenv("FE_DEBUG_SLOW")) glFinish();
-        const Uint64 dbgScene = SDL_GetPerformanceCounter();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -314,29 +312,35 @@ int RunWindowWith(const PlayOptions& options, const HostMaker& makeHost) {
         ImGui::Render();
         glViewport(0, 0, fbW, fbH);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (getenv("FE_DEBUG_SLOW")) glFinish();
-        const Uint64 dbgUi = SDL_GetPerformanceCounter();
         if (clicked) clicked->Click();
         if (enter) {
           enter = false;
           if (eng::Button* start = FirstMenuStartButton(game.scene())) start->Click();
         }
         if (screenshot && game.Time() - startTime >= options.after) {
-          shotTaken = WriteScreenshot(options.screenshot, fbW, fbH);
-          if (!shotTaken) {
+          // The last frame: its pixels are the screenshot, and its time counts in no figure.
+          if (!WriteScreenshot(options.screenshot, fbW, fbH)) {
             std::cerr << "dropline: cannot write the screenshot " << options.screenshot << '\n';
             exitCode = 1;
           }
-          running = false;
+          break;
         }
         SDL_GL_SwapWindow(sdl.window);
         const Uint64 frameEnd = SDL_GetPerformanceCounter();
         stats.Add(Seconds(frameStart, simEnd) * 1000.0, Seconds(simEnd, frameEnd) * 1000.0);
-        if (getenv("FE_DEBUG_SLOW") && Seconds(frameStart, frameEnd) > 0.0167 || stats.Count() % 120 == 0) fprintf(stderr, "SLOW %zu t=%.2f sim=%.2f render=%.2f scene=%.2f ui=%.2f swap=%.2f items=%zu\n", stats.Count(), game.Time(), Seconds(frameStart, simEnd)*1000, Seconds(simEnd, frameEnd)*1000, Seconds(simEnd, dbgScene)*1000, Seconds(dbgScene, dbgUi)*1000, Seconds(dbgUi, frameEnd)*1000, renderer.DebugItems());
 
-        // Where the swap does not wait for the display (no vsync, Xvfb), hold to 60 frames a second.
-        const double spent = Seconds(frameStart, frameEnd);
-        if (spent < kFrameSeconds - 0.002) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0 - 1.0));
+        // Where the swap does not wait for the display (no vsync, Xvfb), hold to 60 frames a second:
+        // sleep most of the way to the next frame's due time, then wait out the last moment.
+        deadline += kFrameTicks;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= deadline) {
+          deadline = now;  // late: start the schedule again from here
+        } else {
+          const double left = Seconds(now, deadline);
+          if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000.0));
+          while (SDL_GetPerformanceCounter() < deadline) {
+          }
+        }
       }
       if (options.frameStats)
         std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
