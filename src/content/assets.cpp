@@ -242,10 +242,10 @@ void BuildAssets(eng::Game& game, Library& lib) {
   lib.mat2 = &MakeMaterial(game, "Mat2", Color::FromBytes(57, 159, 168, 255));
   lib.mat3 = &MakeMaterial(game, "Mat3", Color::FromBytes(255, 180, 0, 255));
 
-  lib.courseTextures = {&MakeTexture(game, "Texturka1", 64, 64, Bricks), &MakeTexture(game, "Texturka2", 64, 64, Stripes),
-                        &MakeTexture(game, "Texturka3", 64, 64, Checks), &MakeTexture(game, "Texturka4", 64, 64, Dots),
-                        &MakeTexture(game, "Texturka5", 64, 64, Waves),
-                        &MakeTexture(game, "Texturka6", 64, 64, Noise(0xC0A5Eu))};
+  lib.courseTextures = {
+      &MakeTexture(game, "Texturka1", 64, 64, Bricks), &MakeTexture(game, "Texturka2", 64, 64, Stripes),
+      &MakeTexture(game, "Texturka3", 64, 64, Checks), &MakeTexture(game, "Texturka4", 64, 64, Dots),
+      &MakeTexture(game, "Texturka5", 64, 64, Waves),  &MakeTexture(game, "Texturka6", 64, 64, Noise(0xC0A5Eu))};
   lib.mat1->mainTexture = lib.courseTextures[0];
   lib.mat1->mainTextureScale = {6, 60};
 
@@ -297,8 +297,9 @@ void BuildAssets(eng::Game& game, Library& lib) {
                               &MakeTexture(game, "StageSlot", 16, 16, Disc(16, {0, 0, 0, 0.35f}, {1, 1, 1}, 0)));
   lib.crownSprite = &MakeSprite(
       game, "Crown", &MakeTexture(game, "Crown", 16, 16, PixelArt(kCrownArt, {1, 0.80f, 0.1f}, {0.9f, 0.1f, 0.2f})));
-  lib.skullSprite = &MakeSprite(
-      game, "Skull", &MakeTexture(game, "Skull", 16, 16, PixelArt(kSkullArt, {0.95f, 0.95f, 0.90f}, {0.1f, 0.1f, 0.1f})));
+  lib.skullSprite =
+      &MakeSprite(game, "Skull",
+                  &MakeTexture(game, "Skull", 16, 16, PixelArt(kSkullArt, {0.95f, 0.95f, 0.90f}, {0.1f, 0.1f, 0.1f})));
   lib.panel = &MakeSprite(game, "Panel",
                           &MakeTexture(game, "Panel", 32, 32, Outline(32, 32, {1, 1, 1, 0.25f}, {0, 0, 0, 0.45f}, 1)));
   lib.button = &MakeSprite(game, "Button", &MakeTexture(game, "Button", 64, 24, [](int x, int y) {

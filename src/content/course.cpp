@@ -91,7 +91,8 @@ Object& MakeMap(eng::Scene& t, int season, const Library& lib) {
     const int lane = tuning::kSlotLane[static_cast<size_t>(slot)];
     // Facing points sit behind the wall face, in front of their lane.
     const std::string facing = slot == 0 ? "PlayerLeft" : "Npc" + std::to_string(slot) + "Left";
-    t.Create(facing, &map).transform().SetLocalPosition({LaneX(lane), 0.5f * tuning::kSpawnHeight, tuning::kFacingDepth});
+    t.Create(facing, &map).transform().SetLocalPosition(
+        {LaneX(lane), 0.5f * tuning::kSpawnHeight, tuning::kFacingDepth});
 
     const Vec3 ledge = tuning::kLedgeSize;
     const float top = tuning::kSpawnHeight - 0.5f * tuning::kRunnerHeight - 0.01f;

@@ -186,7 +186,7 @@ void BuildRaceScene(eng::Scene& s) {
                               lib.skull);
 
   // The win effects burst in front of the finish, where the camera comes to rest.
-  const Vec3 finishView{WallFaceX() - 4, FinishWorldHeight() + 4, tuning::kMapPosition.z};
+  const Vec3 finishView{WallFaceX() - 4, FinishWorldHeight() + 3, tuning::kMapPosition.z};
   Object& fire = Effect(s, "Fire", finishView, eng::EffectKind::Fire, {1, 0.55f, 0.1f, 1}, 3, 60, false);
   Object& confetti =
       Effect(s, "Confetti", finishView + Vec3{0, 4, 0}, eng::EffectKind::Confetti, kWhite, 5, 120, false);
@@ -246,22 +246,12 @@ void BuildRaceScene(eng::Scene& s) {
   d.ThirPl = rowLabels[2];
 
   // HUD: the centre text and the countdown numerals copied under it.
-  Object& hud = ui.Element("Hud", &canvas, {0, 200}, {900, 200});
+  Object& hud = ui.Element("Hud", &canvas, {0, -250}, {900, 120});
   auto& centre = hud.Add<eng::TextLabel>();
   centre.text = "HOLD TO DROP FASTER";
   centre.font = lib.boldFont;
-  centre.fontSize = 54;
+  centre.fontSize = 50;
   GameController& gc = hud.Add<GameController>();
-
-  Object& banner = ui.Element("FINISHED", &canvas, {0, 430}, {1000, 130});
-  auto& bannerText = banner.Add<eng::TextLabel>();
-  bannerText.font = lib.boldFont;
-  bannerText.fontSize = 76;
-  bannerText.color = kGold;
-  auto& bannerClip = banner.Add<eng::ClipPlayer>();
-  bannerClip.clip = "pop";
-  bannerClip.length = 1.2f;
-  banner.SetActive(false);
 
   // ---- win menu ----
   eng::Image& shade = ui.Picture("OutObject", &canvas, {0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, nullptr,
@@ -273,6 +263,7 @@ void BuildRaceScene(eng::Scene& s) {
   auto& winClip = win.Add<eng::ClipPlayer>();
   winClip.clip = "slide_in";
   winClip.length = 0.5f;
+  ui.Picture("WinCrown", &win, {0, 810}, {130, 130}, lib.crownSprite);
   ui.Label("WinTitle", &win, {0, 700}, {900, 120}, "WELL DONE!", 96, true, kGold);
   d.EpisodesW = &ui.Label("EpisodesW", &win, {0, 560}, {700, 70}, "EPISODE", 56, true);
   d.EpisodeStartW = &ui.NumberBadge("EpisodeStartW", &win, {-330, 420});
@@ -302,17 +293,17 @@ void BuildRaceScene(eng::Scene& s) {
 
   // ---- lose menu: shown from the knock-out on; the director counts down while it is up ----
   Object& lose = ui.Picture("MeniLose", &canvas, {0, 0}, {1000, 1300}, lib.panel).GetObject();
-  ui.Label("LoseTitle", &lose, {0, 480}, {900, 120}, "KNOCKED OUT", 90, true, {1, 0.35f, 0.3f, 1});
-  ui.Label("RetryIn", &lose, {0, 350}, {600, 60}, "NEXT TRY IN", 44, false, kDim);
-  eng::Image& ring = ui.Picture("RewardRing", &lose, {0, 130}, {300, 300}, lib.ring, kGold);
+  // The knock-out banner takes the middle; the countdown sits above it, the buttons below.
+  ui.Label("RetryIn", &lose, {0, 470}, {600, 60}, "NEXT TRY IN", 44, false, kDim);
+  eng::Image& ring = ui.Picture("RewardRing", &lose, {0, 260}, {260, 260}, lib.ring, kGold);
   ring.radial = true;
   ring.fillAmount = 1;
   d.ImageRewardTimer = &ring;
   d.RewardTimerForEnd = &ui.Label("RewardTimer", &ring.GetObject(), {0, 0}, {200, 160}, "5", 110, true);
-  ui.Button("RetryButton", &lose, {0, -200}, {560, 160}, "Retry", [director] {
+  ui.Button("RetryButton", &lose, {0, -260}, {560, 160}, "Retry", [director] {
     if (Instantiating* x = director.Get()) x->RestartingWithReward();
   });
-  Object& giveUp = ui.Button("NOTnowButton", &lose, {0, -420}, {480, 130}, "Give up", [director] {
+  Object& giveUp = ui.Button("NOTnowButton", &lose, {0, -460}, {480, 130}, "Give up", [director] {
     if (Instantiating* x = director.Get()) x->NotNow();
   });
   giveUp.SetActive(false);
@@ -320,6 +311,18 @@ void BuildRaceScene(eng::Scene& s) {
   lose.SetActive(false);
   d.MeniLose = &lose;
   s.Create("LoseFlow").Add<LoseMenu>().Menu = &lose;
+
+  // The finish line's banner: created after the menus so it shows over them, since the
+  // knock-out banner is put at the canvas centre.
+  Object& banner = ui.Element("FINISHED", &canvas, {0, 430}, {1000, 130});
+  auto& bannerText = banner.Add<eng::TextLabel>();
+  bannerText.font = lib.boldFont;
+  bannerText.fontSize = 76;
+  bannerText.color = kGold;
+  auto& bannerClip = banner.Add<eng::ClipPlayer>();
+  bannerClip.clip = "pop";
+  bannerClip.length = 1.2f;
+  banner.SetActive(false);
 
   // ---- first menu: background, name entry, start ----
   Object& first = ui.Element("FirstMenu", &canvas, {0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});

@@ -1,5 +1,7 @@
 // The runner templates: the player's and the three rivals', each a rigid body held by its rope
 // set-up toward the wall plane and its lane, with its contact sensors as children.
+#include <algorithm>
+
 #include "content/content.h"
 #include "content/course.h"
 #include "engine/anim/animation.h"
@@ -138,20 +140,41 @@ Object& MakePlayer(eng::Scene& t, const Library& lib) {
   return root;
 }
 
+// How far a jump drops before the runner is back at the wall: the point-mass model of the
+// physics world (drag, then the rope spring and gravity, semi-implicit steps).
+float JumpDrop(const tuning::RunnerPhysics& p, float down, float back) {
+  const float dt = tuning::kPhysicsStep;
+  float u = 0, vu = back, y = 0, vy = -down;  // u: distance out from the wall
+  bool left = false;
+  for (int i = 0; i < 1000; ++i) {
+    const float keep = std::max(0.0f, 1 - p.linearDrag * dt);
+    vu = vu * keep - p.wallStiffness * (u + p.press) * dt;
+    vy = vy * keep - tuning::kGravity * dt;
+    u += vu * dt;
+    y += vy * dt;
+    left = left || u > tuning::kWallSensorReach;
+    if (left && u <= 0) break;
+  }
+  return -y;
+}
+
 Object& MakeRival(eng::Scene& t, const Library& lib, int rival) {
   const std::string name = "Npc" + std::to_string(rival);
   RunnerParts p = MakeRunner(t, name, rival, tuning::kRivalLayer, tuning::kRivalPhysics[static_cast<size_t>(rival - 1)],
                              lib.rivalBodies[static_cast<size_t>(rival - 1)]);
   Object& root = *p.root;
 
+  const tuning::RunnerPhysics& phys = tuning::kRivalPhysics[static_cast<size_t>(rival - 1)];
+  const float full = JumpDrop(phys, tuning::kRivalFullJumpDown, tuning::kRivalJumpBack);
+  const float light = JumpDrop(phys, tuning::kRivalLightJumpDown, tuning::kRivalJumpBack);
   Object& look = t.Create("LookAhead", &root);
   look.layer = tuning::kRivalLayer;
-  TriggerBox(look, tuning::kLookAheadCentre, tuning::kLookAheadSize);
+  TriggerBox(look, {0, -full, tuning::kLookAheadForward}, tuning::kLookAheadSize);
   auto& obs = look.Add<TriggerObs>();
 
   Object& lookDouble = t.Create("LookAheadDouble", &root);
   lookDouble.layer = tuning::kRivalLayer;
-  TriggerBox(lookDouble, tuning::kDoubleLookAheadCentre, tuning::kDoubleLookAheadSize);
+  TriggerBox(lookDouble, {0, -light, tuning::kLookAheadForward}, tuning::kLookAheadSize);
   lookDouble.Add<TriggerForDoubleJump>();
 
   auto& npc = root.Add<TestNPC>();

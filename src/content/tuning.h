@@ -36,7 +36,7 @@ inline constexpr float kWallFriction = 6;
 // Facing points sit this deep behind the wall face: far enough that a runner a little off its
 // lane still faces the wall squarely, so its push-offs do not drive it further sideways.
 inline constexpr float kFacingDepth = 20;
-inline constexpr float kFinishHeight = 6;  // centre of the finish trigger
+inline constexpr float kFinishHeight = 3.5f;  // centre of the finish trigger, close above the terrain
 inline constexpr float kFinishThickness = 2;
 inline constexpr float kFinishReach = 9;  // out from the wall, so swinging runners cross it too
 inline constexpr float kTerrainThickness = 4;  // top at height 0
@@ -46,12 +46,12 @@ inline constexpr float kTerrainReach = 24;
 inline constexpr eng::Vec3 kLedgeSize{1.4f, 0.3f, 0.8f};  // across, tall, out from the wall
 
 // ---- obstacles ("Obs", fatal) and corners ("Corner", solid ledges that slow rivals) ----
-inline constexpr eng::Vec3 kObstacleSize{1.6f, 0.6f, 0.7f};  // across, tall, out from the wall
+inline constexpr eng::Vec3 kObstacleSize{1.6f, 0.5f, 0.7f};  // across, tall, out from the wall
 inline constexpr eng::Vec3 kCornerSize{1.8f, 0.5f, 0.6f};
 inline constexpr float kCornerFriction = 0.4f;
 // Obstacles stay within these heights of a segment, so a runner respawned at the checkpoint on
 // a segment's top edge lands clear of them.
-inline constexpr float kSegmentClearTop = 8;
+inline constexpr float kSegmentClearTop = 9.5f;
 inline constexpr float kSegmentClearBottom = 1.5f;
 // Each obstacle and corner is moved up or down by up to this much, drawn per lane with the
 // season's seed, so the lanes differ in detail but not in the number of obstacles.
@@ -76,12 +76,12 @@ struct SegmentDesign {
 // Every lane meets the same number of obstacles in every segment, so no lane is favoured.
 inline constexpr std::array<SegmentDesign, 8> kSegments{{
     {"segment_open", 0, {}},
-    {"segment_ledges", 2, {{{RowKind::Corner, 14}, {RowKind::Corner, 5}}}},
+    {"segment_ledges", 2, {{{RowKind::Corner, 13}, {RowKind::Corner, 5}}}},
     {"segment_single", 1, {{{RowKind::Obstacle, 9}}}},
-    {"segment_single_high", 1, {{{RowKind::Obstacle, 14}}}},
-    {"segment_stagger_up", 1, {{{RowKind::Obstacle, 6, 0xF, 2.5f}}}},
-    {"segment_stagger_down", 1, {{{RowKind::Obstacle, 13.5f, 0xF, -2.5f}}}},
-    {"segment_double", 2, {{{RowKind::Obstacle, 15}, {RowKind::Obstacle, 4}}}},
+    {"segment_single_high", 1, {{{RowKind::Obstacle, 13.5f}}}},
+    {"segment_stagger_up", 1, {{{RowKind::Obstacle, 5, 0xF, 2.5f}}}},
+    {"segment_stagger_down", 1, {{{RowKind::Obstacle, 12.5f, 0xF, -2.5f}}}},
+    {"segment_double", 2, {{{RowKind::Obstacle, 13.5f}, {RowKind::Obstacle, 4}}}},
     {"segment_mixed", 2, {{{RowKind::Obstacle, 12}, {RowKind::Corner, 4}}}},
 }};
 
@@ -96,21 +96,22 @@ inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
     {{3, 2, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, 0, 0, 0, 1}},
     {{2, 2, 2, 0, 0, 0, 0, 0}, {0, 0, 1, 2, 1, 1, 0, 2}},
     {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 0, 1, 2, 2, 1, 2}},
-    {{1, 1, 2, 2, 0, 0, 0, 1}, {0, 0, 0, 0, 2, 2, 2, 2}},
-    {{0, 1, 1, 1, 0, 0, 0, 2}, {0, 0, 0, 0, 2, 2, 3, 1}},
+    {{1, 1, 2, 2, 0, 0, 0, 0}, {0, 0, 0, 0, 2, 2, 1, 2}},
+    {{0, 1, 2, 1, 0, 0, 0, 1}, {0, 0, 0, 0, 2, 2, 2, 2}},
 }};
 // Seeds of the map assembly, one per season: each season's course is the same in every run.
 inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x5EA501u, 0x5EA502u, 0x5EA503u, 0x5EA504u, 0x5EA505u};
 
 // ---- checkpoints: every segment's top edge ----
 inline constexpr float kCheckpointSpacing = kSegmentHeight;
-// Retries after further deaths start up to this far below their checkpoint, each at another
-// height, so a retry meets the obstacles at a different moment (less than kSegmentClearTop).
-inline constexpr float kRetrySpan = 3;
+// A retry after a death starts a random distance, up to this, below its checkpoint, so it meets
+// the obstacles at another moment than the fatal try. About one landing of an idle player, and
+// well inside kSegmentClearTop.
+inline constexpr float kRetrySpan = 5.5f;
 
 // ---- runners ----
 inline constexpr float kRunnerRadius = 0.45f;
-inline constexpr float kRunnerHeight = 1.8f;  // end to end
+inline constexpr float kRunnerHeight = 1.6f;  // end to end
 inline constexpr float kRestGap = 0.02f;      // spawn this far off the wall
 
 struct RunnerPhysics {
@@ -125,15 +126,16 @@ struct RunnerPhysics {
 };
 // The player's controller holds it on the wall. A rival's is not: its grip (the wall's friction,
 // averaged with the capsule's, times the spring's press into the wall) brakes it to a stop soon
-// after it lands, so its jumps, chosen by its look-ahead, decide where it meets the wall. Drag
-// sets how far a jump drops: full jumps make 6 to 7 units a second, light ones about 3.
+// after it lands, so its jumps, chosen by its look-ahead, decide where it meets the wall; drag
+// sets how far a jump drops. As set, the player makes about 4.2 units a second idle and 7.3
+// holding, and the rivals finish the 246-unit course in 47 to 59 seconds (4.2 to 5.2).
 inline constexpr RunnerPhysics kPlayerPhysics{1, 0, 0, 12, 0, 16, 8, 0.3f};
 // Rivals differ in rope stiffness: their swings last differently long, so they meet the
 // obstacles at different moments instead of moving in step.
 inline constexpr std::array<RunnerPhysics, 3> kRivalPhysics{{
-    {1, 0.6f, 0, 12, 0, 16, 8, 0.8f},
-    {1, 0.6f, 0, 14, 0, 16, 8, 0.8f},
-    {1, 0.6f, 0, 16, 0, 16, 8, 0.8f},
+    {1, 1.0f, 0, 12, 0, 16, 8, 0.8f},
+    {1, 1.0f, 0, 14, 0, 16, 8, 0.8f},
+    {1, 1.0f, 0, 16, 0, 16, 8, 0.8f},
 }};
 // Chance that a rival survives an obstacle contact by kicking away instead of dying.
 inline constexpr float kRivalEscapeChance = 0;
@@ -145,13 +147,22 @@ inline constexpr float kWallSensorRadius = 0.3f;
 inline constexpr float kWallSensorReach = 0.05f;  // past the capsule's front
 inline constexpr float kWallSensorForward = kRunnerRadius + kWallSensorReach - kWallSensorRadius;
 
-// A rival's look-ahead (TriggerObs) is a box in its own frame (across, up, forward) covering
-// the wall where a full jump would land and slide: an obstacle there makes it a light jump.
-inline constexpr eng::Vec3 kLookAheadCentre{0, -8.0f, 0.05f};
-inline constexpr eng::Vec3 kLookAheadSize{1.8f, 3.4f, 1.1f};
-// The second look-ahead (TriggerForDoubleJump, obstacles only) watches the light jump's landing.
-inline constexpr eng::Vec3 kDoubleLookAheadCentre{0, -4.0f, 0.05f};
-inline constexpr eng::Vec3 kDoubleLookAheadSize{1.8f, 3.0f, 1.1f};
+// A rival's look-ahead (TriggerObs) is a box in its own frame (across, up, forward) on the
+// wall where its full jump would land: an obstacle or corner there makes the jump a light one,
+// which lands above it, and the next full jump clears it. The drops are worked out from each
+// rival's physics above with the rival controller's jump speeds, so the boxes follow any
+// retuning of stiffness, press or drag.
+inline constexpr float kRivalFullJumpDown = 10.5f;  // the rival controller's jump speeds
+inline constexpr float kRivalLightJumpDown = 2.7f;
+inline constexpr float kRivalJumpBack = 15.5f;
+inline constexpr float kPhysicsStep = 0.02f;  // the engine's default step and gravity
+inline constexpr float kGravity = 9.81f;
+inline constexpr float kLookAheadBand = 2.4f;  // the capsule's height plus a margin
+inline constexpr float kLookAheadForward = 0.1f;
+// Both look-aheads use this box; the second (TriggerForDoubleJump, obstacles only, read by no
+// behaviour) sits where a light jump lands.
+inline constexpr eng::Vec3 kLookAheadSize{1.8f, kLookAheadBand, 0.9f};  // 1.8 wide: one lane only
+
 // Side sensor (EnemyCollision), kept in world axes: it meets a neighbour that drifts out of
 // its lane.
 inline constexpr eng::Vec3 kSideSensorSize{1.0f, 1.8f, 2.2f};
@@ -167,7 +178,7 @@ inline constexpr int kSideSensorLayer = 13;
 // ---- camera: behind the climbers, framing the four lanes ----
 inline constexpr float kCameraDistance = 18;  // from the wall face
 inline constexpr float kCameraStartBelowSpawn = 3;
-inline constexpr float kCameraPitch = 8;  // degrees down
+inline constexpr float kCameraPitch = 0;  // degrees down: level keeps the climbers just above the middle
 inline constexpr float kCameraFieldOfView = 60;
 
 }  // namespace dropline::tuning

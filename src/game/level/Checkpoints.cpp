@@ -1,7 +1,5 @@
 #include "game/level/Checkpoints.h"
 
-#include <cmath>
-
 #include "engine/core/game.h"
 #include "game/race_state.h"
 #include "game/runners/Test.h"
@@ -25,13 +23,6 @@ void SetHeight(eng::Object& point, float y) {
 
 }  // namespace
 
-float Checkpoints::RetryDrop(int retry, float span) {
-  if (retry <= 0 || span <= 0) return 0;
-  // Multiples of the golden ratio's fraction fill the span evenly and never repeat.
-  const double f = std::fmod(static_cast<double>(retry) * 0.6180339887498949, 1.0);
-  return static_cast<float>(f) * span;
-}
-
 void Checkpoints::OnFrame() {
   RaceState& race = Race(game());
   const eng::Ref<eng::Object>* runners[4] = {&race.Player1, &race.ObjNpc1, &race.ObjNpc2, &race.ObjNpc3};
@@ -47,10 +38,8 @@ void Checkpoints::OnFrame() {
     }
 
     const bool dead = Dead(*runner);
-    if (dead && !t.dead) {
-      ++t.retries;
-      SetHeight(*point, t.checkpoint - RetryDrop(t.retries, RetrySpan));
-    }
+    // Drawn only when there is a span, so without one the shared random sequence is untouched.
+    if (dead && !t.dead && RetrySpan > 0) SetHeight(*point, t.checkpoint - game().random().Value() * RetrySpan);
     t.dead = dead;
     if (dead) continue;
 
@@ -61,7 +50,6 @@ void Checkpoints::OnFrame() {
       if (h > y && h < best) best = h;
     if (best < t.checkpoint) {
       t.checkpoint = best;
-      t.retries = 0;
       SetHeight(*point, best);
     }
   }

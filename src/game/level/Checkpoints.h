@@ -8,16 +8,15 @@ namespace dropline {
 
 // Moves each runner's respawn point down to the last checkpoint its runner has passed alive, so
 // a death costs seconds rather than the race. Every further death before the next checkpoint
-// moves the point a little below that checkpoint, a different amount each time, so a retry
-// does not replay the fatal descent move for move. The director reads the points' positions
-// when it puts a runner back.
+// moves the point a random distance below that checkpoint, so a retry does not replay the fatal
+// descent move for move. The director reads the points' positions when it puts a runner back.
 class Checkpoints : public eng::Cloneable<Checkpoints, eng::Behaviour> {
  public:
   // Respawn points of the player and rivals 1 to 3, in the slot order of the race state.
   eng::Ref<eng::Object> RespPlayer, RespNpc1, RespNpc2, RespNpc3;
   // World heights of the checkpoints, any order.
   std::vector<float> Heights;
-  // Retries start between 0 and this far below their checkpoint.
+  // Retries start between 0 and this far below their checkpoint (drawn from the game's source).
   float RetrySpan = 0;
 
   void OnFrame() override;
@@ -28,15 +27,11 @@ class Checkpoints : public eng::Cloneable<Checkpoints, eng::Behaviour> {
     r(RespNpc3);
   }
 
-  // How far below the checkpoint the k-th retry starts: spread over the span without repeats.
-  static float RetryDrop(int retry, float span);
-
  private:
   struct Track {
     bool started = false;
     float checkpoint = 0;  // height of the last checkpoint passed (or the starting height)
     bool dead = false;
-    int retries = 0;  // deaths since that checkpoint
   };
   std::array<Track, 4> tracks_{};
 };

@@ -1,0 +1,54 @@
+#include "game/hud/LoseMenu.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/game.h"
+#include "game/race_state.h"
+
+namespace dropline {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+struct LoseScene {
+  eng::Game game{eng::GameConfig{}, eng::Services{}};
+  eng::Object* menu = nullptr;
+  eng::Object* button = nullptr;
+
+  LoseScene() {
+    game.SetSceneBuilder(1, [this](eng::Scene& s) {
+      menu = &s.Create("MeniLose");
+      button = &s.Create("NOTnowButton", menu);
+      button->SetActive(false);
+      menu->SetActive(false);
+      s.Create("LoseFlow").Add<LoseMenu>().Menu = menu;
+    });
+    game.LoadSceneNow(1);
+  }
+};
+
+TEST(LoseMenu, StaysHiddenWhileTheRaceIsOpenOrWon) {
+  LoseScene scene;
+  for (int i = 0; i < 30; ++i) scene.game.Frame(kDt);
+  EXPECT_FALSE(scene.menu->ActiveSelf());
+  Race(scene.game).NextLvl = true;
+  Race(scene.game).CameraToLosser = true;  // an obstacle hit is no loss
+  for (int i = 0; i < 30; ++i) scene.game.Frame(kDt);
+  EXPECT_FALSE(scene.menu->ActiveSelf());
+}
+
+TEST(LoseMenu, ShowsFromTheKnockOutOnAndLeavesItsPartsAlone) {
+  LoseScene scene;
+  scene.game.Frame(kDt);
+  Race(scene.game).Loose = true;
+  scene.game.Frame(kDt);
+  EXPECT_TRUE(scene.menu->ActiveSelf());
+  EXPECT_FALSE(scene.button->ActiveSelf()) << "the give-up button is the director's to show";
+  // Hidden again by someone else while the loss stands, it comes back.
+  scene.menu->SetActive(false);
+  scene.game.Frame(kDt);
+  EXPECT_TRUE(scene.menu->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace dropline
