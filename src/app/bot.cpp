@@ -30,7 +30,8 @@ bool ObstacleBelow(eng::Scene& scene, eng::Object& player) {
   eng::Vec3 p = player.transform().Position();
   for (eng::Object* o : scene.FindAllWithTag("Obs")) {
     eng::Vec3 q = o->transform().Position();
-    if (std::fabs(q.z - laneZ) < 2.0f && q.y < p.y + 1.0f && q.y > p.y - 14.0f) return true;
+    // Within reach of a held jump's landing: let go so the shorter idle hop lands above it.
+    if (std::fabs(q.z - laneZ) < 1.0f && q.y < p.y && q.y > p.y - 8.0f) return true;
   }
   return false;
 }

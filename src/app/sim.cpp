@@ -173,7 +173,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
   return RunSimRecords(
       options,
       [&](const json& record) {
-        out << record.dump() << '\n' << std::flush;
+        // Stored names are raw bytes; invalid UTF-8 is printed as U+FFFD instead of throwing.
+        out << record.dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
         return true;
       },
       err);

@@ -46,7 +46,7 @@ inline constexpr float kTerrainReach = 24;
 inline constexpr eng::Vec3 kLedgeSize{1.4f, 0.3f, 0.8f};  // across, tall, out from the wall
 
 // ---- obstacles ("Obs", fatal) and corners ("Corner", solid ledges that slow rivals) ----
-inline constexpr eng::Vec3 kObstacleSize{1.6f, 0.5f, 0.7f};  // across, tall, out from the wall
+inline constexpr eng::Vec3 kObstacleSize{1.6f, 0.35f, 0.7f};  // across, tall, out from the wall
 inline constexpr eng::Vec3 kCornerSize{1.8f, 0.5f, 0.6f};
 inline constexpr float kCornerFriction = 0.4f;
 // Obstacles stay within these heights of a segment, so a runner respawned at the checkpoint on
@@ -95,9 +95,9 @@ inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
     // open ledges single high  up  down double mixed
     {{3, 2, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, 0, 0, 0, 1}},
     {{2, 2, 2, 0, 0, 0, 0, 0}, {0, 0, 1, 2, 1, 1, 0, 2}},
-    {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 0, 1, 2, 2, 1, 2}},
-    {{1, 1, 2, 2, 0, 0, 0, 0}, {0, 0, 0, 0, 2, 2, 1, 2}},
-    {{0, 1, 2, 1, 0, 0, 0, 1}, {0, 0, 0, 0, 2, 2, 2, 2}},
+    {{2, 2, 2, 1, 0, 0, 0, 0}, {0, 1, 1, 2, 1, 1, 0, 1}},
+    {{2, 1, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 0, 2}},
+    {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1}},
 }};
 // Seeds of the map assembly, one per season: each season's course is the same in every run.
 inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x5EA501u, 0x5EA502u, 0x5EA503u, 0x5EA504u, 0x5EA505u};
@@ -128,14 +128,15 @@ struct RunnerPhysics {
 // averaged with the capsule's, times the spring's press into the wall) brakes it to a stop soon
 // after it lands, so its jumps, chosen by its look-ahead, decide where it meets the wall; drag
 // sets how far a jump drops. As set, the player makes about 4.2 units a second idle and 7.3
-// holding, and the rivals finish the 246-unit course in 47 to 59 seconds (4.2 to 5.2).
+// holding, and the slowest rival finishes close to an idle player's time, so an idle player
+// qualifies in some races and not in others (scripts/balance.py prints the table).
 inline constexpr RunnerPhysics kPlayerPhysics{1, 0, 0, 12, 0, 16, 8, 0.3f};
 // Rivals differ in rope stiffness: their swings last differently long, so they meet the
 // obstacles at different moments instead of moving in step.
 inline constexpr std::array<RunnerPhysics, 3> kRivalPhysics{{
-    {1, 1.0f, 0, 12, 0, 16, 8, 0.8f},
-    {1, 1.0f, 0, 14, 0, 16, 8, 0.8f},
-    {1, 1.0f, 0, 16, 0, 16, 8, 0.8f},
+    {1, 2.3f, 0, 12, 0, 16, 8, 0.8f},
+    {1, 2.3f, 0, 14, 0, 16, 8, 0.8f},
+    {1, 2.3f, 0, 16, 0, 16, 8, 0.8f},
 }};
 // Chance that a rival survives an obstacle contact by kicking away instead of dying.
 inline constexpr float kRivalEscapeChance = 0;

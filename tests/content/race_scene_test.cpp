@@ -287,20 +287,24 @@ TEST(RaceScene, ReloadLeavesNoReferenceIntoTheDiscardedScene) {
   }
 }
 
-TEST(RaceScene, IdleRaceIsDecidedByTheRivals) {
+TEST(RaceScene, StalledPlayerIsKnockedOutByTheRivals) {
   RaceHost race;
   dropline::Bot bot(dropline::BotKind::Idle, "Idle", 1);
   const int loads = race.game().SceneLoads();
   dropline::RaceState& r = dropline::Race(race.game());
   bool lost = false, menuUp = false;
+  const double stallFrom = race.game().Time() + 6;  // after GO
   for (int i = 0; i < 60 * 150 && race.game().SceneLoads() == loads; ++i) {
     bot.BeforeFrame(race.game());
+    // The player's climber stops on the wall, so only the rivals can decide the race.
+    if (race.game().Time() > stallFrom && r.Player1)
+      if (auto* t = r.Player1->Get<dropline::Test>()) t->SetEnabled(false);
     race.game().Frame(content_test::kDt);
     if (race.game().SceneLoads() != loads) break;
     lost = lost || r.Loose;
     if (r.Loose) menuUp = menuUp || FindBehaviour<Instantiating>(race.scene())->MeniLose->ActiveSelf();
   }
-  EXPECT_TRUE(lost) << "an idle player is knocked out";
+  EXPECT_TRUE(lost) << "a stalled player is knocked out";
   EXPECT_TRUE(menuUp) << "the lose menu is up after the knock-out";
   EXPECT_EQ(race.game().SceneLoads(), loads + 1) << "the lost stage is retried";
 }
