@@ -45,11 +45,12 @@ long ResidentKiB() {
 
 void BM_RaceFrame(benchmark::State& state) {
   auto host = MakeHost(3);
-  eng::Game& game = *host->game;
-  PlayInto(game, 5);
+  PlayInto(*host->game, 5);
   for (auto _ : state) {
+    eng::Game& game = *host->game;
     game.Frame(1.0f / 60);
     if (Race(game).NextLvl || Race(game).Loose) {
+      // Keep measuring a race in progress.
       state.PauseTiming();
       host = MakeHost(3);
       PlayInto(*host->game, 5);
