@@ -100,7 +100,7 @@ inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
     {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1}},
 }};
 // Seeds of the map assembly, one per season: each season's course is the same in every run.
-inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x5EA501u, 0x5EA502u, 0x5EA503u, 0x5EA504u, 0x5EA505u};
+inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x5EA501u, 0x5EA522u, 0x5EA523u, 0x5EA504u, 0x5EA505u};
 
 // ---- checkpoints: every segment's top edge ----
 inline constexpr float kCheckpointSpacing = kSegmentHeight;
