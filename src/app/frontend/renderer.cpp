@@ -13,6 +13,13 @@ namespace dropline {
 
 namespace {
 
+// One float vertex attribute of an interleaved buffer.
+void FloatAttrib(GLuint index, GLint count, GLsizei stride, size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+}
+
+
 using eng::Color;
 using eng::Quat;
 using eng::Vec3;
@@ -363,14 +370,10 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
                  GL_STATIC_DRAW);
     meshCount_[m] = static_cast<GLsizei>(idx.size());
     const GLsizei st = sizeof(MeshVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(MeshVertex, p)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(MeshVertex, n)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(MeshVertex, side)));
+    FloatAttrib(0, 3, st, offsetof(MeshVertex, p));
+    FloatAttrib(1, 3, st, offsetof(MeshVertex, n));
+    FloatAttrib(2, 2, st, offsetof(MeshVertex, uv));
+    FloatAttrib(3, 1, st, offsetof(MeshVertex, side));
   }
 
   glGenVertexArrays(1, &lineVao_);
@@ -379,14 +382,10 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
   {
     const GLsizei st = sizeof(LineVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(LineVertex, p)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(LineVertex, n)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(LineVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(LineVertex, side)));
+    FloatAttrib(0, 3, st, offsetof(LineVertex, p));
+    FloatAttrib(1, 3, st, offsetof(LineVertex, n));
+    FloatAttrib(2, 2, st, offsetof(LineVertex, uv));
+    FloatAttrib(3, 1, st, offsetof(LineVertex, side));
   }
 
   glGenVertexArrays(1, &particleVao_);
@@ -395,16 +394,11 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   {
     const GLsizei st = sizeof(ParticleVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(ParticleVertex, p)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(ParticleVertex, corner)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(ParticleVertex, shape)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, st, reinterpret_cast<void*>(offsetof(ParticleVertex, additive)));
+    FloatAttrib(0, 3, st, offsetof(ParticleVertex, p));
+    FloatAttrib(1, 2, st, offsetof(ParticleVertex, corner));
+    FloatAttrib(2, 4, st, offsetof(ParticleVertex, color));
+    FloatAttrib(3, 1, st, offsetof(ParticleVertex, shape));
+    FloatAttrib(4, 1, st, offsetof(ParticleVertex, additive));
   }
   glGenVertexArrays(1, &skyVao_);
   glBindVertexArray(0);
