@@ -100,7 +100,7 @@ inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
     {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1}},
 }};
 // Seeds of the map assembly, one per season: each season's course is the same in every run.
-inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x5EA501u, 0x5EA522u, 0x5EA523u, 0x5EA504u, 0x5EA505u};
+inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x5EA521u, 0x5EA532u, 0x5EA523u, 0x5EA514u, 0x5EA525u};
 
 // ---- checkpoints: every segment's top edge ----
 inline constexpr float kCheckpointSpacing = kSegmentHeight;
@@ -127,16 +127,15 @@ struct RunnerPhysics {
 // The player's controller holds it on the wall. A rival's is not: its grip (the wall's friction,
 // averaged with the capsule's, times the spring's press into the wall) brakes it to a stop soon
 // after it lands, so its jumps, chosen by its look-ahead, decide where it meets the wall; drag
-// sets how far a jump drops. As set, the player makes about 4.2 units a second idle and 7.3
-// holding, and the slowest rival finishes close to an idle player's time, so an idle player
+// sets how far a jump drops. As set, the slowest rival finishes close to an idle player's time, so an idle player
 // qualifies in some races and not in others (scripts/balance.py prints the table).
-inline constexpr RunnerPhysics kPlayerPhysics{1, 0, 0, 12, 0, 16, 8, 0.3f};
+inline constexpr RunnerPhysics kPlayerPhysics{1, 0, 0, 10, 0, 16, 8, 0.3f};
 // Rivals differ in rope stiffness: their swings last differently long, so they meet the
 // obstacles at different moments instead of moving in step.
 inline constexpr std::array<RunnerPhysics, 3> kRivalPhysics{{
-    {1, 2.3f, 0, 12, 0, 16, 8, 0.8f},
-    {1, 2.3f, 0, 14, 0, 16, 8, 0.8f},
-    {1, 2.3f, 0, 16, 0, 16, 8, 0.8f},
+    {1, 2.0f, 0, 12, 0, 16, 8, 0.8f},
+    {1, 2.0f, 0, 14, 0, 16, 8, 0.8f},
+    {1, 2.0f, 0, 16, 0, 16, 8, 0.8f},
 }};
 // Chance that a rival survives an obstacle contact by kicking away instead of dying.
 inline constexpr float kRivalEscapeChance = 0;
