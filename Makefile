@@ -23,12 +23,17 @@ play: build
 bench: build
 	@$(BUILD)/dropline_bench
 
-test-sanitize:
-	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DDROPLINE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+# Any sanitizer report ends the process with a non-zero exit, UBSan's with a stack trace.
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
+test-sanitize:
+	@$(SANITIZER_ENV) $(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DDROPLINE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+
+# The soak test runs `dropline sim --races N --player random --seed S` on the sanitizer binary
+# and fails on a crash, any output on stderr or an undecided race.
 soak:
 	@$(MAKE) --no-print-directory test-sanitize
-	@build-sanitize/dropline sim --races 2000 --player random --seed 7 > /dev/null
+	@cd build-sanitize && $(SANITIZER_ENV) DROPLINE_SOAK_RACES=2000 DROPLINE_SOAK_SEED=7 ./dropline_tests --gtest_filter='Soak.*'
 
 clean:
 	rm -rf $(BUILD) build-sanitize

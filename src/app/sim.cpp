@@ -25,7 +25,6 @@ using nlohmann::json;
 struct RunnerTrack {
   std::string slot;
   eng::Ref<eng::Object> object;
-  eng::Behaviour* controller = nullptr;  // Test or TestNPC, checked through `object`
   bool wasDead = false;
   int deaths = 0;
   std::optional<double> finish;
@@ -152,7 +151,15 @@ class RaceRecorder {
  private:
   void Track(RaceState& race) {
     tracked_ = true;
-    runners_ = {{"player", race.Player1}, {"npc1", race.ObjNpc1}, {"npc2", race.ObjNpc2}, {"npc3", race.ObjNpc3}};
+    const std::pair<const char*, eng::Ref<eng::Object>> slots[] = {
+        {"player", race.Player1}, {"npc1", race.ObjNpc1}, {"npc2", race.ObjNpc2}, {"npc3", race.ObjNpc3}};
+    runners_.clear();
+    for (const auto& [slot, object] : slots) {
+      RunnerTrack t;
+      t.slot = slot;
+      t.object = object;
+      runners_.push_back(std::move(t));
+    }
   }
 
   eng::Game& game_;

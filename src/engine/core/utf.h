@@ -10,4 +10,7 @@ namespace eng {
 // U+FFFD, so any byte string converts without failing.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 
+// True when the bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
 }  // namespace eng

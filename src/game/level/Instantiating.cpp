@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/game.h"
+#include "engine/core/utf.h"
 #include "engine/core/scene.h"
 #include "engine/physics/physics.h"
 #include "engine/services/haptics.h"
@@ -43,6 +45,10 @@ std::optional<std::string> ReadText(const eng::PrefsStore& prefs, const char* ke
   if (v.empty() && !prefs.GetString(key, "-").empty()) return std::nullopt;
   return v;
 }
+
+// Rival names the game stores come from the name pool or the standings: never empty, always
+// UTF-8. Any other stored name is treated as missing, so it is not copied into the place keys.
+bool IsStoredName(std::string_view name) { return !name.empty() && eng::IsValidUtf8(name); }
 
 bool IsSeasonCode(int32_t v) { return v % 10000 == 1 && v / 10000 >= 1 && v / 10000 <= 6; }
 
@@ -204,12 +210,22 @@ void Instantiating::OnCreate() {
   }
 }
 
+bool Instantiating::IsLevelHash(int32_t value) const {
+  // The game stores 0 or the hash of one of its level names; anything else would be carried on
+  // into "LvlTwo" at the next win.
+  if (value == 0) return true;
+  for (const auto* list : {&Season1, &Season2, &Season3, &Season4, &Season5})
+    for (const std::string& name : *list)
+      if (StringHash(name) == value) return true;
+  return false;
+}
+
 void Instantiating::LoadProgress() {
   const eng::PrefsStore& prefs = game().prefs();
   // Values this game never writes read as the key's default, so the race still plays.
   if (auto v = ReadInt(prefs, keys::Season); v && IsSeasonCode(*v)) CodeSeason = *v;
-  if (auto v = ReadInt(prefs, keys::LvlOne)) CodeLvlOne = *v;
-  if (auto v = ReadInt(prefs, keys::LvlTwo)) CodeLvlTwo = *v;
+  if (auto v = ReadInt(prefs, keys::LvlOne); v && IsLevelHash(*v)) CodeLvlOne = *v;
+  if (auto v = ReadInt(prefs, keys::LvlTwo); v && IsLevelHash(*v)) CodeLvlTwo = *v;
   if (auto v = ReadInt(prefs, keys::CountLvlsPast); v && *v >= 1 && *v <= 3) countLvlInSeason = *v;
   if (auto v = ReadInt(prefs, keys::EnableFirstMenu)) EnableFirstMenu = *v;
 
@@ -240,11 +256,11 @@ void Instantiating::PullNames() {
     }
   } else if (countLvlInSeason == 2) {
     for (const char* key : {keys::FirstPlace, keys::SecondPlace, keys::ThirdPlace})
-      if (auto name = ReadText(prefs, key)) ListPlayers.push_back(*name);
+      if (auto name = ReadText(prefs, key); name && IsStoredName(*name)) ListPlayers.push_back(*name);
     FillMissingRivals(2);
   } else if (countLvlInSeason == 3) {
     for (const char* key : {keys::FirstPlace, keys::SecondPlace})
-      if (auto name = ReadText(prefs, key); name && !name->empty()) ListPlayers.push_back(*name);
+      if (auto name = ReadText(prefs, key); name && IsStoredName(*name)) ListPlayers.push_back(*name);
     FillMissingRivals(1);
   }
 }

@@ -127,6 +127,7 @@ class Instantiating : public eng::Cloneable<Instantiating, eng::Behaviour> {
 
  private:
   void LoadProgress();
+  bool IsLevelHash(int32_t value) const;
   void PullNames();
   void SetSpriteFirstMenu();
   void RollOver();

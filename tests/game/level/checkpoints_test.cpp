@@ -92,8 +92,11 @@ TEST(Checkpoints, PointFollowsTheLastCheckpointPassed) {
       CheckpointScene scene;
       for (float y : c.path) scene.Place(slot, y);
       EXPECT_FLOAT_EQ(scene.PointY(slot), c.expected) << c.what << ", slot " << slot;
-      for (int other = 0; other < 4; ++other)
-        if (other != slot) EXPECT_FLOAT_EQ(scene.PointY(other), 0) << c.what << ": slot " << other << " moved";
+      for (int other = 0; other < 4; ++other) {
+        if (other != slot) {
+          EXPECT_FLOAT_EQ(scene.PointY(other), 0) << c.what << ": slot " << other << " moved";
+        }
+      }
     }
 }
 

@@ -235,8 +235,10 @@ TEST(InstantiatingWin, WinStoresTheProgressAndOpensTheMenuByStage) {
     eng::PrefsStore& p = level.prefs;
     p.SetInt(keys::Season, 30001);
     p.SetInt(keys::CountLvlsPast, c.stage);
-    p.SetInt(keys::LvlOne, 123);
-    p.SetInt(keys::LvlTwo, 456);
+    // Hashes of another season's names, so this season's draws are not refused.
+    const int32_t oldOne = Hash("S1-Alpha"), oldTwo = Hash("S1-Bravo");
+    p.SetInt(keys::LvlOne, oldOne);
+    p.SetInt(keys::LvlTwo, oldTwo);
     p.SetInt(keys::EnableFirstMenu, 1);
     p.SetInt(keys::Texturka, 1);
     p.SetString(keys::FirstPlace, "OldF");
@@ -261,7 +263,7 @@ TEST(InstantiatingWin, WinStoresTheProgressAndOpensTheMenuByStage) {
       EXPECT_EQ(p.GetInt(keys::LvlTwo, -1), 0);
     } else {
       EXPECT_EQ(p.GetInt(keys::LvlOne, 0), Hash(d.DrawnLevelName()));
-      EXPECT_EQ(p.GetInt(keys::LvlTwo, 0), c.lvlTwoTakesOldLvlOne ? 123 : 456);
+      EXPECT_EQ(p.GetInt(keys::LvlTwo, 0), c.lvlTwoTakesOldLvlOne ? oldOne : oldTwo);
     }
     EXPECT_EQ(p.HasKey(keys::Texturka), c.textureKept);
     EXPECT_EQ(p.GetString(keys::FirstPlace), c.first);
