@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/read_only.h"
+
 #include <algorithm>
 #include <climits>
 #include <fstream>
@@ -350,35 +352,14 @@ TEST(BadStoreFile, StoreUnderAPlainFileKeepsProgressInMemoryAndSaysSoOnce) {
 }
 
 // Root ignores permission bits, so the file system's immutable flag makes the file read-only.
-class Immutable {
- public:
-  explicit Immutable(fs::path path) : path_(std::move(path)) { applied_ = Set(true); }
-  ~Immutable() {
-    if (applied_) Set(false);
-  }
-  bool applied() const { return applied_; }
-
- private:
-  bool Set(bool on) {
-    const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return ok;
-  }
-  fs::path path_;
-  bool applied_ = false;
-};
+using test_support::ReadOnly;
 
 TEST(BadStoreFile, ReadOnlyStorePlaysFromItsSavedProgressInMemory) {
   e2e::TempDir dir("bad-file");
   const fs::path store = dir.path() / "prefs.sqlite3";
   Prepare(store, BaseStore(2), {});
   const std::string before = e2e::ReadFile(store);
-  Immutable lock(store);
+  ReadOnly lock(store);
   if (!lock.applied()) GTEST_SKIP() << "cannot make the store read-only here";
   const Played p = Play(store);
   EXPECT_EQ(p.rc, 0) << p.err;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/read_only.h"
+
 #include "support/temp_dir.h"
 #include <sqlite3.h>
 
@@ -318,44 +320,7 @@ TEST_F(PrefsStoreFile, DatabaseOfAnotherProgramIsMovedAsideUntouched) {
   EXPECT_FALSE(store->HasKey("Season"));
 }
 
-// Root ignores permission bits, so for root the file system's immutable flag stands in for them.
-class ReadOnly {
- public:
-  explicit ReadOnly(fs::path path) : path_(std::move(path)) {
-    if (geteuid() != 0) {
-      mode_ = fs::status(path_).permissions();
-      fs::permissions(path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                      fs::perm_options::remove);
-      applied_ = true;
-      return;
-    }
-    applied_ = SetImmutable(true);
-  }
-  ~ReadOnly() {
-    if (!applied_) return;
-    if (geteuid() != 0) {
-      fs::permissions(path_, mode_);
-    } else {
-      SetImmutable(false);
-    }
-  }
-  bool applied() const { return applied_; }
-
- private:
-  bool SetImmutable(bool on) {
-    const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return ok;
-  }
-  fs::path path_;
-  fs::perms mode_{};
-  bool applied_ = false;
-};
+using test_support::ReadOnly;
 
 TEST_F(PrefsStoreFile, ReadOnlyLocationFallsBackToMemoryWithSavedValues) {
   const char* cases[] = {"folder", "file"};
