@@ -71,7 +71,11 @@ TEST(Window, ScreenshotOfAHeldRaceShowsAPicture) {
   if (!HasXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   Scratch dir;
   const fs::path png = dir / "shot.png";
-  const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + Quote(DROPLINE_BINARY) + " --prefs " +
+  // Under the sanitizers, leak checking is off for the window process alone: the desktop
+  // libraries it loads (D-Bus, Mesa) keep allocations until exit by design. Memory errors
+  // still stop it.
+  const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                          "xvfb-run -a -s '-screen 0 1280x1024x24' " + Quote(DROPLINE_BINARY) + " --prefs " +
                           Quote((dir / "prefs.sqlite3").string()) +
                           " --name Tester --player hold --screenshot " + Quote(png.string()) +
                           " --after 8 --frame-stats > " + Quote((dir / "out").string()) + " 2> " +
