@@ -260,9 +260,15 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
   return p;
 }
 
-struct MeshVertex {
-  float p[3], n[3], uv[2], side;
-};
+using MeshVertex = LitVertex;
+
+void LitVertexLayout() {
+  const GLsizei st = sizeof(LitVertex);
+  FloatAttrib(0, 3, st, offsetof(LitVertex, p));
+  FloatAttrib(1, 3, st, offsetof(LitVertex, n));
+  FloatAttrib(2, 2, st, offsetof(LitVertex, uv));
+  FloatAttrib(3, 1, st, offsetof(LitVertex, side));
+}
 
 // Keeps triangles counter-clockwise seen from outside, whatever order they were listed in.
 void AddTriangle(std::vector<MeshVertex>& v, std::vector<unsigned>& idx, unsigned a, unsigned b, unsigned c) {
@@ -369,24 +375,14 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(unsigned)), idx.data(),
                  GL_STATIC_DRAW);
     meshCount_[m] = static_cast<GLsizei>(idx.size());
-    const GLsizei st = sizeof(MeshVertex);
-    FloatAttrib(0, 3, st, offsetof(MeshVertex, p));
-    FloatAttrib(1, 3, st, offsetof(MeshVertex, n));
-    FloatAttrib(2, 2, st, offsetof(MeshVertex, uv));
-    FloatAttrib(3, 1, st, offsetof(MeshVertex, side));
+    LitVertexLayout();
   }
 
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
   glBindVertexArray(lineVao_);
   glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-  {
-    const GLsizei st = sizeof(LineVertex);
-    FloatAttrib(0, 3, st, offsetof(LineVertex, p));
-    FloatAttrib(1, 3, st, offsetof(LineVertex, n));
-    FloatAttrib(2, 2, st, offsetof(LineVertex, uv));
-    FloatAttrib(3, 1, st, offsetof(LineVertex, side));
-  }
+  LitVertexLayout();
 
   glGenVertexArrays(1, &particleVao_);
   glGenBuffers(1, &particleVbo_);

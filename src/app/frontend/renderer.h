@@ -17,6 +17,11 @@ struct Mat4 {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
 };
 
+// A vertex of the lit shader, shared by the meshes and the line quads.
+struct LitVertex {
+  float p[3], n[3], uv[2], side;
+};
+
 class SceneRenderer {
  public:
   SceneRenderer() = default;
@@ -43,9 +48,7 @@ class SceneRenderer {
     int lineFirst;   // >= 0: a line quad in the line buffer instead of a mesh
     float depth;     // view distance, for the transparent sort
   };
-  struct LineVertex {
-    float p[3], n[3], uv[2], side;
-  };
+  using LineVertex = LitVertex;  // lines use the lit shader, with the meshes' layout
   struct ParticleVertex {
     float p[3], corner[2], color[4], shape, additive;
   };
