@@ -48,7 +48,7 @@ inline constexpr eng::Vec3 kLedgeSize{1.4f, 0.3f, 0.8f};  // across, tall, out f
 // ---- obstacles ("Obs", fatal) and corners ("Corner", solid ledges that slow rivals) ----
 inline constexpr eng::Vec3 kObstacleSize{1.6f, 0.35f, 0.7f};  // across, tall, out from the wall
 inline constexpr eng::Vec3 kCornerSize{1.8f, 0.5f, 0.6f};
-inline constexpr float kCornerFriction = 0.4f;
+inline constexpr float kCornerFriction = 0;
 // Obstacles stay within these heights of a segment, so a runner respawned at the checkpoint on
 // a segment's top edge lands clear of them.
 inline constexpr float kSegmentClearTop = 9.5f;

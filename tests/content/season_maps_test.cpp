@@ -17,6 +17,8 @@
 #include "game/level/WeightBlock.h"
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
+#include "game/runners/Test.h"
+#include "app/bot.h"
 
 namespace {
 
@@ -222,6 +224,53 @@ TEST_P(SpawnedMap, RunnersWaitOnTheirStartLedgesWhileTheFirstMenuIsUp) {
     EXPECT_NEAR(p.z, spawn.z, 0.05f) << "slot " << slot;
     EXPECT_NEAR(p.x, spawn.x, 0.1f) << "slot " << slot;
   }
+}
+
+// The player's controller pushes off only from the wall, and it has no way out of a rest
+// anywhere else: a climber set down on a corner ledge a little off the wall, holding the touch
+// (whose boost also pushes it away from the wall), must still get back to the wall and go on down.
+TEST_P(SpawnedMap, PlayerHoldingOnACornerLedgeOffTheWallGoesOnDown) {
+  dropline::RaceState& r = dropline::Race(race->game());
+  dropline::Bot bot(dropline::BotKind::Hold, "Hold", 1);
+  auto* controller = r.Player1 ? r.Player1->Get<dropline::Test>() : nullptr;
+  ASSERT_NE(controller, nullptr);
+  bool released = false;
+  for (int i = 0; i < 60 * 20 && !released; ++i) {
+    bool wasOff = !controller->Enabled();
+    bot.BeforeFrame(race->game());
+    race->Frames(1);
+    released = wasOff && controller->Enabled() && race->game().Time() > 3;
+  }
+  ASSERT_TRUE(released);
+  // Without rivals nothing else can decide the race meanwhile.
+  for (eng::Object* rival : {r.ObjNpc1.Get(), r.ObjNpc2.Get(), r.ObjNpc3.Get()})
+    if (rival) rival->SetActive(false);
+  const int loads = race->game().SceneLoads();
+  const Bounds wall = WorldBounds(*race->scene().FindAllWithTag("LeftWall").front()->Get<eng::BoxCollider>());
+  const float lane = content::SpawnPoint(0).z;
+  int tried = 0;
+  for (eng::BoxCollider* b : Boxes("Corner")) {
+    const Bounds c = WorldBounds(*b);
+    if (std::fabs(b->GetObject().transform().Position().z - lane) > 1e-3f) continue;
+    for (float gap : {0.08f, 0.15f, 0.3f}) {
+      SCOPED_TRACE("corner at " + std::to_string(c.max.y) + ", front " + std::to_string(gap) + " off the wall");
+      eng::Object& p = *r.Player1;
+      p.transform().SetPosition({wall.min.x - gap - tuning::kRunnerRadius, c.max.y + 0.5f * tuning::kRunnerHeight + 0.01f, lane});
+      p.Get<eng::Rigidbody>()->SetVelocity({});
+      float lowest = p.transform().Position().y;
+      for (int i = 0; i < 60 * 4 && !r.NextLvl; ++i) {
+        bot.BeforeFrame(race->game());
+        race->Frames(1);
+        lowest = std::min(lowest, p.transform().Position().y);
+      }
+      ASSERT_EQ(race->game().SceneLoads(), loads);
+      ASSERT_FALSE(r.Loose);
+      EXPECT_LT(lowest, c.min.y - 1) << "the climber stayed on the ledge";
+      ++tried;
+      if (r.NextLvl) return;  // it went on down past the finish line
+    }
+  }
+  EXPECT_GT(tried, 0) << "no corner in the player's lane";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seasons, SpawnedMap, ::testing::Values(1, 2, 3, 4, 5),
