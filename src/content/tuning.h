@@ -100,7 +100,7 @@ inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
     {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1}},
 }};
 // Seeds of the map assembly, one per season: each season's course is the same in every run.
-inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x5EA521u, 0x5EA532u, 0x5EA523u, 0x5EA514u, 0x5EA525u};
+inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x54FAE7A6u, 0x288F7588u, 0x090F3005u, 0x1C359162u, 0x488FA99Bu};
 
 // ---- checkpoints: every segment's top edge ----
 inline constexpr float kCheckpointSpacing = kSegmentHeight;
