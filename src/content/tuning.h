@@ -48,6 +48,9 @@ inline constexpr eng::Vec3 kLedgeSize{1.4f, 0.3f, 0.8f};  // across, tall, out f
 // ---- obstacles ("Obs", fatal) and corners ("Corner", solid ledges that slow rivals) ----
 inline constexpr eng::Vec3 kObstacleSize{1.6f, 0.35f, 0.7f};  // across, tall, out from the wall
 inline constexpr eng::Vec3 kCornerSize{1.8f, 0.5f, 0.6f};
+// Without grip: a climber on a ledge slides in to the wall, where its sensor meets the wall and it
+// pushes off again. With grip, the hold boost's backward push could keep it resting just off the
+// wall, where the player's controller never pushes off.
 inline constexpr float kCornerFriction = 0;
 // Obstacles stay within these heights of a segment, so a runner respawned at the checkpoint on
 // a segment's top edge lands clear of them.
@@ -100,6 +103,9 @@ inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
     {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1}},
 }};
 // Seeds of the map assembly, one per season: each season's course is the same in every run.
+// Chosen by playing each candidate course with every bot (scripts/balance.py gives the table):
+// these are courses where idling and holding both lose and win, and where holding, though
+// faster, dies more.
 inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x54FAE7A6u, 0x288F7588u, 0x090F3005u, 0x1C359162u, 0x488FA99Bu};
 
 // ---- checkpoints: every segment's top edge ----
