@@ -104,7 +104,7 @@ inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
 }};
 // Seeds of the map assembly, one per season: each season's course is the same in every run.
 // Chosen by playing each candidate course with every bot (scripts/balance.py gives the table):
-// these are courses where idling and holding both lose and win, and where holding, though
+// on these an idle climber wins some races and loses others, and holding, though
 // faster, dies more.
 inline constexpr std::array<unsigned, 5> kSeasonSeeds{0x54FAE7A6u, 0x288F7588u, 0x090F3005u, 0x1C359162u, 0x488FA99Bu};
 
