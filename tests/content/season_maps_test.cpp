@@ -254,6 +254,9 @@ TEST_P(SpawnedMap, PlayerHoldingOnACornerLedgeOffTheWallGoesOnDown) {
     if (std::fabs(b->GetObject().transform().Position().z - lane) > 1e-3f) continue;
     for (float gap : {0.08f, 0.15f, 0.3f}) {
       SCOPED_TRACE("corner at " + std::to_string(c.max.y) + ", front " + std::to_string(gap) + " off the wall");
+      // A death on the way down from the last ledge is over before the next placement.
+      for (int i = 0; i < 60 * 3 && controller->IsOnRespawn; ++i) race->Frames(1);
+      ASSERT_FALSE(controller->IsOnRespawn);
       eng::Object& p = *r.Player1;
       p.transform().SetPosition({wall.min.x - gap - tuning::kRunnerRadius, c.max.y + 0.5f * tuning::kRunnerHeight + 0.01f, lane});
       p.Get<eng::Rigidbody>()->SetVelocity({});
