@@ -37,7 +37,9 @@ TEST(SeasonFlow, FreshStoreAdvancesThroughFiveSeasonsIntoTheRollOver) {
         SCOPED_TRACE(r.dump());
         EXPECT_NE(outcome, "undecided");
         for (const char* k : {"FirstPlace", "SecondPlace", "ThirdPlace"})
-          if (p.contains(k)) EXPECT_NE(p[k].get<std::string>(), "Tester") << k;
+          if (p.contains(k)) {
+            EXPECT_NE(p[k].get<std::string>(), "Tester") << k;
+          }
         if (rolledOver && season != 60001) playedDrawnSeason = true;
         if (season == 60001) {
           rolledOver = true;
@@ -52,8 +54,9 @@ TEST(SeasonFlow, FreshStoreAdvancesThroughFiveSeasonsIntoTheRollOver) {
           int lvlTwoBefore = IntKey(before, "LvlTwo", 0);
           if (stage == 1 || stage == 2) {
             EXPECT_TRUE(r["level"].is_string());
-            if (r["level"].is_string())
+            if (r["level"].is_string()) {
               EXPECT_EQ(IntKey(p, "LvlOne", 0), StringHash(r["level"].get<std::string>()));
+            }
             EXPECT_EQ(IntKey(p, "CountLvlsPast", 1), stage + 1);
             if (stage == 1) {
               EXPECT_EQ(IntKey(p, "LvlTwo", 0), lvlOneBefore);
@@ -75,7 +78,9 @@ TEST(SeasonFlow, FreshStoreAdvancesThroughFiveSeasonsIntoTheRollOver) {
           // The automatic retry writes no progress.
           for (const char* k : {"CountLvlsPast", "LvlOne", "LvlTwo"})
             EXPECT_EQ(IntKey(p, k, -7), IntKey(before, k, -7)) << k;
-          if (season != 60001) EXPECT_EQ(IntKey(p, "Season", 10001), IntKey(before, "Season", 10001));
+          if (season != 60001) {
+            EXPECT_EQ(IntKey(p, "Season", 10001), IntKey(before, "Season", 10001));
+          }
         }
         before = p;
         return !playedDrawnSeason;
