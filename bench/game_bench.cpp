@@ -25,7 +25,7 @@ std::unique_ptr<Host> MakeHost(uint64_t seed) {
   std::ostringstream warn;
   auto host = CreateHost(std::move(o), warn);
   // Skip the first menu so the countdown starts by itself.
-  host->prefs->SetInt(keys::EnableFirstMenu, 0);
+  host->prefs->SetInt(keys::kShowFirstMenu, 0);
   return host;
 }
 
@@ -49,7 +49,7 @@ void BM_RaceFrame(benchmark::State& state) {
   for (auto _ : state) {
     eng::Game& game = *host->game;
     game.Frame(1.0f / 60);
-    if (Race(game).NextLvl || Race(game).Loose) {
+    if (Race(game).qualified || Race(game).lost) {
       // Keep measuring a race in progress.
       state.PauseTiming();
       host = MakeHost(3);
@@ -92,7 +92,7 @@ void BM_WholeRace(benchmark::State& state) {
     double start = game.Time();
     for (int i = 0; i < 60 * 200; ++i) {
       game.Frame(1.0f / 60);
-      if (game.scene().BuildIndex() == 1 && (Race(game).NextLvl || Race(game).Loose)) break;
+      if (game.scene().BuildIndex() == 1 && (Race(game).qualified || Race(game).lost)) break;
     }
     gameSeconds += game.Time() - start;
   }

@@ -4,7 +4,8 @@
 
 #include "app/scene_query.h"
 #include "game/race_state.h"
-#include "game/runners/Test.h"
+#include "game/runners/climber.h"
+#include "game/vocabulary.h"
 
 namespace dropline {
 
@@ -24,11 +25,11 @@ namespace {
 
 // Holding is safe unless an obstacle stands close below in the player's lane.
 bool ObstacleBelow(eng::Scene& scene, eng::Object& player) {
-  auto* test = player.Get<Test>();
-  if (!test || !test->LeftWallSlot1) return false;
-  float laneZ = test->LeftWallSlot1->transform().Position().z;
+  auto* climber = player.Get<Climber>();
+  if (!climber || !climber->facingPoint) return false;
+  float laneZ = climber->facingPoint->transform().Position().z;
   eng::Vec3 p = player.transform().Position();
-  for (eng::Object* o : scene.FindAllWithTag("Obs")) {
+  for (eng::Object* o : scene.FindAllWithTag(tags::kObstacle)) {
     eng::Vec3 q = o->transform().Position();
     // Within reach of a held jump's landing: let go so the shorter idle hop lands above it.
     if (std::fabs(q.z - laneZ) < 1.0f && q.y < p.y && q.y > p.y - 8.0f) return true;
@@ -73,7 +74,7 @@ void Bot::BeforeFrame(eng::Game& game) {
     case BotKind::Idle: hold = false; break;
     case BotKind::Hold: hold = true; break;
     case BotKind::Smart: {
-      eng::Object* player = Race(game).Player1.Get();
+      eng::Object* player = Race(game).Player();
       hold = player && !ObstacleBelow(scene, *player);
       break;
     }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/cli.h"
-#include "game/level/StringHash.h"
+#include "game/level/level_name_hash.h"
 
 namespace dropline {
 
@@ -14,7 +14,7 @@ void AddHashCommand(CLI::App& app, int& exitCode) {
   cmd->footer("usage: dropline hash TEXT...");
   cmd->add_option("TEXT", *texts, "UTF-8 text (write -- before the texts if one starts with -)")->required();
   cmd->callback([texts, &exitCode] {
-    for (const std::string& text : *texts) std::cout << StringHash(std::string_view(text)) << '\n';
+    for (const std::string& text : *texts) std::cout << LevelNameHash(std::string_view(text)) << '\n';
     exitCode = 0;
   });
 }

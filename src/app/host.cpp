@@ -4,7 +4,7 @@
 
 #include "content/content.h"
 #include "engine/services/local_analytics.h"
-#include "game/shell/AppVersion.h"
+#include "game/shell/app_version.h"
 
 namespace dropline {
 

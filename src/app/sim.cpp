@@ -10,11 +10,11 @@
 #include "app/host.h"
 #include "app/scene_query.h"
 #include "engine/services/prefs_store.h"
-#include "game/level/Instantiating.h"
+#include "game/level/level_director.h"
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
-#include "game/runners/Test.h"
-#include "game/runners/TestNPC.h"
+#include "game/runners/climber.h"
+#include "game/runners/rival_controller.h"
 
 namespace dropline {
 
@@ -31,28 +31,24 @@ struct RunnerTrack {
   int unsticks = -1;  // rivals only
 };
 
+const Climber* ClimberOf(const RunnerTrack& r) {
+  const eng::Object* o = r.object.Get();
+  return o ? o->Get<Climber>() : nullptr;
+}
+
 bool ControllerEnabled(const RunnerTrack& r) {
-  eng::Object* o = r.object.Get();
-  if (!o) return false;
-  if (auto* t = o->Get<Test>()) return t->Enabled();
-  if (auto* n = o->Get<TestNPC>()) return n->Enabled();
-  return false;
+  const Climber* c = ClimberOf(r);
+  return c && c->Enabled();
 }
 
 bool RunnerDead(const RunnerTrack& r) {
-  eng::Object* o = r.object.Get();
-  if (!o) return false;
-  if (auto* t = o->Get<Test>()) return t->IsOnRespawn;
-  if (auto* n = o->Get<TestNPC>()) return n->IsOnRespawn;
-  return false;
+  const Climber* c = ClimberOf(r);
+  return c && c->IsDead();
 }
 
 eng::Object* FacingPoint(const RunnerTrack& r) {
-  eng::Object* o = r.object.Get();
-  if (!o) return nullptr;
-  if (auto* t = o->Get<Test>()) return t->LeftWallSlot1.Get();
-  if (auto* n = o->Get<TestNPC>()) return n->LeftWallSlot1.Get();
-  return nullptr;
+  const Climber* c = ClimberOf(r);
+  return c ? c->facingPoint.Get() : nullptr;
 }
 
 json PrefsSnapshot(eng::PrefsStore& prefs) {
@@ -68,17 +64,17 @@ class RaceRecorder {
  public:
   RaceRecorder(eng::Game& game, int number) : game_(game) {
     record_["race"] = number;
-    if (auto* d = FindBehaviour<Instantiating>(game.scene())) {
+    if (auto* d = FindBehaviour<LevelDirector>(game.scene())) {
       record_["season"] = d->SeasonCode();
-      record_["episode"] = std::abs(d->SeasonCode() / 10000);
-      record_["stage"] = d->countLvlInSeason;
+      record_["episode"] = season_rules::EpisodeOf(d->SeasonCode());
+      record_["stage"] = d->stage;
     }
   }
 
   // Called after every frame of this race scene.
   void Observe() {
     RaceState& race = Race(game_);
-    if (!tracked_ && race.Player1) Track(race);
+    if (!tracked_ && race.Player()) Track(race);
     if (!tracked_) return;
     double now = game_.Time();
     bool enabled = ControllerEnabled(runners_[0]);
@@ -95,7 +91,7 @@ class RaceRecorder {
     for (auto& r : runners_) {
       eng::Object* o = r.object.Get();
       if (!o || !o->ActiveInHierarchy()) continue;
-      if (auto* n = o->Get<TestNPC>()) r.unsticks = n->Unsticks();
+      if (auto* n = o->Get<RivalController>()) r.unsticks = n->Unsticks();
       bool dead = RunnerDead(r);
       if (dead && !r.wasDead && !decided) ++r.deaths;
       r.wasDead = dead;
@@ -110,15 +106,15 @@ class RaceRecorder {
         }
       }
     }
-    if (!decided && (race.NextLvl || race.Loose)) {
+    if (!decided && (race.qualified || race.lost)) {
       decision_ = now - *go_;
-      won_ = race.NextLvl;
+      won_ = race.qualified;
       int ahead = 0;
       for (size_t i = 1; i < runners_.size(); ++i)
         if (runners_[i].finish) ++ahead;
       place_ = ahead + 1;
     }
-    if (auto* d = FindBehaviour<Instantiating>(game_.scene()); d && d->Advanced()) level_ = d->DrawnLevelName();
+    if (auto* d = FindBehaviour<LevelDirector>(game_.scene()); d && d->Advanced()) level_ = d->DrawnLevelName();
   }
 
   bool Decided() const { return decision_.has_value(); }
@@ -151,13 +147,12 @@ class RaceRecorder {
  private:
   void Track(RaceState& race) {
     tracked_ = true;
-    const std::pair<const char*, eng::Ref<eng::Object>> slots[] = {
-        {"player", race.Player1}, {"npc1", race.ObjNpc1}, {"npc2", race.ObjNpc2}, {"npc3", race.ObjNpc3}};
+    static constexpr std::array<const char*, names::kSlotCount> kSlotNames{"player", "npc1", "npc2", "npc3"};
     runners_.clear();
-    for (const auto& [slot, object] : slots) {
+    for (size_t slot = 0; slot < kSlotNames.size(); ++slot) {
       RunnerTrack t;
-      t.slot = slot;
-      t.object = object;
+      t.slot = kSlotNames[slot];
+      t.object = race.runners[slot];
       runners_.push_back(std::move(t));
     }
   }
@@ -201,9 +196,9 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
   eng::PrefsStore& prefs = *host->prefs;
   if (options.season > 0 || options.stage > 0) {
     game.SetBeforeLoad([&](int index) {
-      if (index != 1) return;
-      if (options.season > 0) prefs.SetInt(keys::Season, options.season * 10000 + 1);
-      if (options.stage > 0) prefs.SetInt(keys::CountLvlsPast, options.stage);
+      if (index != scenes::kRace) return;
+      if (options.season > 0) prefs.SetInt(keys::kSeason, season_rules::CodeOfSeason(options.season));
+      if (options.stage > 0) prefs.SetInt(keys::kStage, options.stage);
     });
   }
   Bot bot(options.player, options.name, options.seed, options.giveUp);
@@ -225,13 +220,13 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
         current.reset();
         if (!more) return 0;
       }
-      if (printed < options.races && game.scene().BuildIndex() == 1) current.emplace(game, printed + 1);
+      if (printed < options.races && game.scene().BuildIndex() == scenes::kRace) current.emplace(game, printed + 1);
       continue;
     }
     if (current) {
       current->Observe();
       if (!current->Decided() && current->Released() && current->SinceGo() > options.undecidedAfter)
-        game.LoadScene(1);  // undecided: move on with the same store
+        game.LoadScene(scenes::kRace);  // undecided: move on with the same store
     }
     if (game.Time() - sceneStarted > stallLimit) {
       err << "dropline sim: no progress for " << stallLimit << " s of game time in scene "

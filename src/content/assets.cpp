@@ -9,7 +9,7 @@
 
 #include "content/content.h"
 #include "engine/core/random.h"
-#include "game/hud/GameController.h"
+#include "game/hud/race_hud.h"
 
 namespace dropline::content {
 

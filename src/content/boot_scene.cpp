@@ -2,8 +2,8 @@
 #include "content/content.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "game/shell/BootInit.h"
-#include "game/shell/LoadSceneGame.h"
+#include "game/shell/boot_init.h"
+#include "game/shell/delayed_race_load.h"
 
 namespace dropline::content {
 
@@ -32,7 +32,7 @@ void BuildBootScene(eng::Scene& s) {
   // Without an SDK to report ready, the race opens after half a second instead.
   eng::Object& boot = s.Create("Boot");
   if (game.services().analytics) boot.Add<BootInit>();
-  else boot.Add<LoadSceneGame>();
+  else boot.Add<DelayedRaceLoad>();
 }
 
 }  // namespace dropline::content

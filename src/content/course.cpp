@@ -5,9 +5,9 @@
 #include "content/course.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
-#include "game/hud/Finish.h"
-#include "game/level/Instantiating.h"
-#include "game/level/WeightBlock.h"
+#include "game/hud/finish_line.h"
+#include "game/level/level_director.h"
+#include "game/level/segment_weight.h"
 
 namespace dropline::content {
 
@@ -41,10 +41,10 @@ void AddRow(eng::Scene& t, Object& segment, const tuning::Row& row, const Librar
     if (!(row.laneMask >> lane & 1u)) continue;
     const float shift = (2 * jitter.Value() - 1) * tuning::kRowJitter;
     const float bottom = row.height + row.stagger * static_cast<float>(lane) + shift;
-    Object& o = Block(t, obstacle ? "Obs" : "Corner", &segment,
+    Object& o = Block(t, obstacle ? tags::kObstacle : tags::kCorner, &segment,
                       {LaneX(lane), bottom + 0.5f * size.y, -0.5f * size.z + 0.05f}, size,
                       obstacle ? lib.green : lib.yellow);
-    o.tag = obstacle ? "Obs" : "Corner";
+    o.tag = obstacle ? tags::kObstacle : tags::kCorner;
     o.layer = obstacle ? tuning::kObstacleLayer : tuning::kWallLayer;
     Solid(o, size, obstacle ? 0.0f : tuning::kCornerFriction);
   }
@@ -53,7 +53,7 @@ void AddRow(eng::Scene& t, Object& segment, const tuning::Row& row, const Librar
 Object& MakeSegment(eng::Scene& t, const tuning::SegmentDesign& design, int season, float weight,
                     const Library& lib, eng::Random& jitter) {
   Object& root = t.Create(std::string(design.name) + "_s" + std::to_string(season));
-  root.Add<WeightBlock>().Weight = weight;
+  root.Add<SegmentWeight>().weight = weight;
   for (int i = 0; i < design.rowCount; ++i) AddRow(t, root, design.rows[static_cast<size_t>(i)], lib, jitter);
   return root;
 }
@@ -66,31 +66,31 @@ Object& MakeMap(eng::Scene& t, int season, const Library& lib) {
 
   Object& wall = Block(t, "Wall", &map, {0, 0.5f * (wallBottom + wallTop), 0.5f * tuning::kWallThickness},
                        {width, wallTop - wallBottom, tuning::kWallThickness}, lib.mat1);
-  wall.tag = "LeftWall";
+  wall.tag = tags::kWall;
   wall.layer = tuning::kWallLayer;
   Solid(wall, {width, wallTop - wallBottom, tuning::kWallThickness}, tuning::kWallFriction);
 
   const Vec3 terrainSize{width + 10, tuning::kTerrainThickness, tuning::kTerrainReach};
-  Object& terrain = Block(t, "Terrain", &map, {0, -0.5f * terrainSize.y, -0.5f * terrainSize.z}, terrainSize, lib.mat2);
-  terrain.tag = "Terrain";
+  Object& terrain = Block(t, tags::kTerrain, &map, {0, -0.5f * terrainSize.y, -0.5f * terrainSize.z}, terrainSize, lib.mat2);
+  terrain.tag = tags::kTerrain;
   terrain.layer = tuning::kWallLayer;
   Solid(terrain, terrainSize);
 
   // The finish line spans every lane and reaches out past the widest swing.
-  Object& finish = t.Create("finish", &map);
+  Object& finish = t.Create(names::kFinish, &map);
   finish.layer = tuning::kTriggerLayer;
   finish.transform().SetLocalPosition({0, tuning::kFinishHeight, -0.5f * tuning::kFinishReach});
   auto& gate = finish.Add<eng::BoxCollider>();
   gate.isTrigger = true;
   gate.size = {2 * LanesHalfWidth() + 2, tuning::kFinishThickness, tuning::kFinishReach};
-  finish.Add<Finish>();
+  finish.Add<FinishLine>();
   Block(t, "FinishStripe", &map, {0, tuning::kFinishHeight, -0.03f}, {2 * LanesHalfWidth(), 0.6f, 0.06f},
         lib.finishLine);
 
   for (int slot = 0; slot < 4; ++slot) {
     const int lane = tuning::kSlotLane[static_cast<size_t>(slot)];
     // Facing points sit behind the wall face, in front of their lane.
-    const std::string facing = slot == 0 ? "PlayerLeft" : "Npc" + std::to_string(slot) + "Left";
+    const std::string facing = names::kFacingPoints[static_cast<size_t>(slot)];
     t.Create(facing, &map).transform().SetLocalPosition(
         {LaneX(lane), 0.5f * tuning::kSpawnHeight, tuning::kFacingDepth});
 
@@ -115,7 +115,7 @@ Object& MakeMap(eng::Scene& t, int season, const Library& lib) {
   const auto& cells = lib.cells[static_cast<size_t>(season - 1)];
   for (int k = 0; k < tuning::kSegmentCount; ++k) {
     const std::vector<Object*>& list = cells[static_cast<size_t>(k % 2)];
-    if (Object* seg = Instantiating::ChooseAt(list, draw.Value()))
+    if (Object* seg = LevelDirector::ChooseAt(list, draw.Value()))
       t.Instantiate(*seg, {0, SegmentBottom(k), 0}, eng::Quat::Identity(), &map);
   }
   return map;

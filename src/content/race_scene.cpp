@@ -10,16 +10,17 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "game/hud/GameController.h"
-#include "game/hud/LoseMenu.h"
-#include "game/hud/OutlinePlayer.h"
-#include "game/level/Checkpoints.h"
-#include "game/level/Instantiating.h"
-#include "game/presentation/CameraFollow.h"
-#include "game/presentation/GuiJumper.h"
-#include "game/presentation/ParticleController.h"
-#include "game/presentation/RotateFlareHolder.h"
-#include "game/presentation/cascasca.h"
+#include "game/hud/race_hud.h"
+#include "game/hud/lose_menu.h"
+#include "game/hud/standings_row.h"
+#include "game/level/checkpoints.h"
+#include "game/level/level_director.h"
+#include "game/presentation/camera_follow.h"
+#include "game/presentation/ui_bounce.h"
+#include "game/presentation/win_particles.h"
+#include "game/presentation/spinner.h"
+#include "game/presentation/looping_clip.h"
+#include "game/vocabulary.h"
 
 namespace dropline::content {
 
@@ -124,7 +125,7 @@ Object& Effect(eng::Scene& s, const std::string& name, Vec3 position, eng::Effec
   fx.radius = radius;
   fx.particles = particles;
   fx.duration = 3;
-  o.Add<ParticleController>();
+  o.Add<WinParticles>();
   o.SetActive(shown);
   return o;
 }
@@ -142,38 +143,33 @@ void BuildRaceScene(eng::Scene& s) {
   s.Physics().SetLayerCollision(tuning::kPlayerLayer, tuning::kRivalLayer, false);
 
   // ---- director, spawn points, checkpoints ----
-  Object& directorObject = s.Create("Director");
-  Instantiating& d = directorObject.Add<Instantiating>();
+  Object& directorObject = s.Create(names::kDirector);
+  LevelDirector& d = directorObject.Add<LevelDirector>();
 
-  std::array<Object*, 4> resp{};
-  const char* respNames[4] = {"RespPlayer", "RespNpc1", "RespNpc2", "RespNpc3"};
-  for (int slot = 0; slot < 4; ++slot) {
-    Object& p = s.Create(respNames[slot]);
+  std::array<Object*, names::kSlotCount> resp{};
+  for (int slot = 0; slot < names::kSlotCount; ++slot) {
+    Object& p = s.Create(names::kSpawnPoints[static_cast<size_t>(slot)]);
     p.transform().SetPosition(SpawnPoint(slot));
     resp[static_cast<size_t>(slot)] = &p;
   }
-  d.RespPlayer = resp[0];
-  d.RespNpc1 = resp[1];
-  d.RespNpc2 = resp[2];
-  d.RespNpc3 = resp[3];
 
   Object& checkpointObject = s.Create("Checkpoints");
   Checkpoints& checkpoints = checkpointObject.Add<Checkpoints>();
-  checkpoints.RespPlayer = resp[0];
-  checkpoints.RespNpc1 = resp[1];
-  checkpoints.RespNpc2 = resp[2];
-  checkpoints.RespNpc3 = resp[3];
-  checkpoints.Heights = CheckpointHeights();
-  checkpoints.RetrySpan = tuning::kRetrySpan;
+  for (size_t slot = 0; slot < resp.size(); ++slot) {
+    d.spawner.spawnPoints[slot] = resp[slot];
+    checkpoints.spawnPoints[slot] = resp[slot];
+  }
+  checkpoints.heights = CheckpointHeights();
+  checkpoints.retrySpan = tuning::kRetrySpan;
 
   // ---- camera: behind the climbers, level with the lanes' centre; it only moves up and down ----
   const Vec3 start = SpawnPoint(0);
-  Object& camera = s.Create("Main Camera");
+  Object& camera = s.Create(names::kMainCamera);
   camera.transform().SetPosition(
       {WallFaceX() - tuning::kCameraDistance, start.y - tuning::kCameraStartBelowSpawn, tuning::kMapPosition.z});
   camera.transform().SetRotation(eng::Quat::Euler(tuning::kCameraPitch, 90, 0));
   camera.Add<eng::Camera>().fieldOfView = tuning::kCameraFieldOfView;
-  camera.Add<CameraFollow>().ObjInstantiating = &directorObject;
+  camera.Add<CameraFollow>().directorObject = &directorObject;
   s.mainCamera.Reset(&camera);
 
   // ---- world markers and effects ----
@@ -181,7 +177,7 @@ void BuildRaceScene(eng::Scene& s) {
   arrow.Add<eng::AnimationController>().states = {"Idle", "Upping"};
   Object& crown = WorldMarker(s, "Crown", SpawnPoint(1) + Vec3{-1, 1.2f, 0}, eng::Shape::Box, {0.5f, 0.3f, 0.5f},
                               lib.crown);
-  crown.Add<RotateFlareHolder>();
+  crown.Add<Spinner>();
   Object& skull = WorldMarker(s, "Skull", SpawnPoint(3) + Vec3{-1, 1.2f, 0}, eng::Shape::Sphere, {0.4f, 0.4f, 0.4f},
                               lib.skull);
 
@@ -198,22 +194,20 @@ void BuildRaceScene(eng::Scene& s) {
 
   // Progress panel: episode, stage markers, next-episode badge, and the progress slider.
   Object& progress = ui.Picture("ProgressPanel", &canvas, {0, 800}, {1000, 240}, lib.panel).GetObject();
-  d.Episodes = &ui.Label("Episodes", &progress, {0, 80}, {600, 64}, "EPISODE", 52, true);
-  d.EpisodeStart = &ui.NumberBadge("EpisodeStart", &progress, {-380, -5});
+  d.panel.episodeLabel = &ui.Label("Episodes", &progress, {0, 80}, {600, 64}, "EPISODE", 52, true);
+  d.panel.episodeStart = &ui.NumberBadge("EpisodeStart", &progress, {-380, -5});
   eng::Image* endBadge = nullptr;
-  d.EpisodeEnd = &ui.NumberBadge("EpisodeEnd", &progress, {380, -5}, &endBadge);
-  d.EpisodeEndImage = endBadge;
+  d.panel.episodeEnd = &ui.NumberBadge("EpisodeEnd", &progress, {380, -5}, &endBadge);
+  d.panel.episodeEndBadge = endBadge;
   auto stages = ui.StageMarkers("", &progress, -5);
-  d.Stage1 = stages[0];
-  d.Stage2 = stages[1];
-  d.Stage3 = stages[2];
-  d.Stages = &ui.Label("Stages", &progress, {0, -85}, {500, 54}, "STAGE", 40, false, kDim);
+  for (size_t i = 0; i < stages.size(); ++i) d.panel.stageMarks[i] = stages[i];
+  d.panel.stageLabel = &ui.Label("Stages", &progress, {0, -85}, {500, 54}, "STAGE", 40, false, kDim);
 
   Object& bar = ui.Element("ProgressBar", &canvas, {0, 640}, {760, 28});
   auto& slider = bar.Add<eng::Slider>();
   slider.minValue = FinishWorldHeight() - start.y;  // the finish's height minus the player's at the start
   slider.maxValue = 0;
-  d.ObjProgressBar = &bar;
+  d.panel.progressBar = &bar;
 
   // Standings: four rows. A row is a container carrying the outline switch, its visible strip,
   // the name label and the flag under the label. The director pins the elimination marker at
@@ -228,7 +222,7 @@ void BuildRaceScene(eng::Scene& s) {
     const std::string n = std::to_string(i + 1);
     Object& row = ui.Element("Row" + n, &board, {0, stripY[i] - stripLift[i]}, {340, 60});
     eng::Image& strip = ui.Picture("Strip", &row, {0, stripLift[i]}, {340, 60}, lib.outlineNpc);
-    row.Add<OutlinePlayer>().LinePlayer = &strip;
+    row.Add<StandingsRow>().outline = &strip;
     eng::TextLabel& label = ui.Label("Name", &strip.GetObject(), {20, 0}, {240, 50}, "", 34, false, kWhite,
                                      eng::TextAlign::Left);
     ui.Picture("Flag", &label.GetObject(), {-145, 0}, {48, 33}, nullptr);
@@ -236,14 +230,10 @@ void BuildRaceScene(eng::Scene& s) {
     rowLabels[static_cast<size_t>(i)] = &label;
   }
   Object& deathMarker = ui.Picture("DeathSc", rows[3], {105, 0}, {44, 44}, lib.skullSprite).GetObject();
-  d.SecondPlaceObj = rows[1];
-  d.ThirdPlaceObj = rows[2];
-  d.FourhtPlaceObj = rows[3];
-  d.DeathSc = &deathMarker;
-  d.LeaderBoardObj = &board;
-  d.FirstPl = rowLabels[0];
-  d.SecondPl = rowLabels[1];
-  d.ThirPl = rowLabels[2];
+  for (size_t i = 0; i < d.spawner.rows.size(); ++i) d.spawner.rows[i] = rows[i + 1];
+  d.spawner.eliminationMarker = &deathMarker;
+  d.results.standings = &board;
+  for (size_t i = 0; i < d.results.placeLabels.size(); ++i) d.results.placeLabels[i] = rowLabels[i];
 
   // HUD: the centre text and the countdown numerals copied under it.
   Object& hud = ui.Element("Hud", &canvas, {0, -250}, {900, 120});
@@ -251,13 +241,13 @@ void BuildRaceScene(eng::Scene& s) {
   centre.text = "HOLD TO DROP FASTER";
   centre.font = lib.boldFont;
   centre.fontSize = 50;
-  GameController& gc = hud.Add<GameController>();
+  RaceHud& gc = hud.Add<RaceHud>();
 
   // ---- win menu ----
   eng::Image& shade = ui.Picture("OutObject", &canvas, {0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, nullptr,
                                  {0, 0, 0, 0.35f});
   shade.GetObject().SetActive(false);
-  d.OutObject = &shade.GetObject();
+  d.results.shade = &shade.GetObject();
 
   Object& win = ui.Picture("MenuWin", &canvas, {0, 0}, {1000, 1800}, lib.panel).GetObject();
   auto& winClip = win.Add<eng::ClipPlayer>();
@@ -265,31 +255,29 @@ void BuildRaceScene(eng::Scene& s) {
   winClip.length = 0.5f;
   ui.Picture("WinCrown", &win, {0, 810}, {130, 130}, lib.crownSprite);
   ui.Label("WinTitle", &win, {0, 700}, {900, 120}, "WELL DONE!", 96, true, kGold);
-  d.EpisodesW = &ui.Label("EpisodesW", &win, {0, 560}, {700, 70}, "EPISODE", 56, true);
-  d.EpisodeStartW = &ui.NumberBadge("EpisodeStartW", &win, {-330, 420});
-  d.EpisodeEndW = &ui.NumberBadge("EpisodeEndW", &win, {330, 420});
+  d.results.winEpisodeLabel = &ui.Label("EpisodesW", &win, {0, 560}, {700, 70}, "EPISODE", 56, true);
+  d.results.winEpisodeStart = &ui.NumberBadge("EpisodeStartW", &win, {-330, 420});
+  d.results.winEpisodeEnd = &ui.NumberBadge("EpisodeEndW", &win, {330, 420});
   auto stagesW = ui.StageMarkers("W", &win, 420);
-  d.Stage1W = stagesW[0];
-  d.Stage2W = stagesW[1];
-  d.Stage3W = stagesW[2];
-  d.StagesW = &ui.Label("StagesW", &win, {0, 310}, {600, 60}, "STAGE", 44, false, kDim);
+  for (size_t i = 0; i < stagesW.size(); ++i) d.results.winStageMarks[i] = stagesW[i];
+  d.results.winStageLabel = &ui.Label("StagesW", &win, {0, 310}, {600, 60}, "STAGE", 44, false, kDim);
   eng::TextLabel& youWon = ui.Label("YouWon", &win, {0, 190}, {900, 90}, "EPISODE COMPLETE!", 64, true, kGold);
   youWon.GetObject().SetActive(false);
   eng::TextLabel& yourPlace = ui.Label("YourPlace", &win, {0, 100}, {700, 70}, "YOUR PLACE", 52, true);
   eng::TextLabel& unlocked = ui.Label("Unlocked", &win, {0, 20}, {900, 70}, "NEW EPISODE UNLOCKED", 44);
   unlocked.GetObject().SetActive(false);
-  d.YouWon = &youWon.GetObject();
-  d.YourPlace = &yourPlace.GetObject();
-  d.Unlocked = &unlocked.GetObject();
-  eng::Ref<Instantiating> director(&d);
+  d.results.episodeComplete = &youWon.GetObject();
+  d.results.yourPlace = &yourPlace.GetObject();
+  d.results.unlocked = &unlocked.GetObject();
+  eng::Ref<LevelDirector> director(&d);
   ui.Button("ContinueButton", &win, {0, -720}, {560, 160}, "Continue", [director] {
-    if (Instantiating* x = director.Get()) x->InterstishialWin();
+    if (LevelDirector* x = director.Get()) x->Continue();
   });
   win.SetActive(false);
-  d.MenuWin = &win;
-  d.OutAnim = &winClip;
-  d.Fire = &fire;
-  d.Confetti = &confetti;
+  d.results.winMenu = &win;
+  d.results.winMenuClip = &winClip;
+  d.results.fire = &fire;
+  d.results.confetti = &confetti;
 
   // ---- lose menu: shown from the knock-out on; the director counts down while it is up ----
   Object& lose = ui.Picture("MeniLose", &canvas, {0, 0}, {1000, 1300}, lib.panel).GetObject();
@@ -298,23 +286,23 @@ void BuildRaceScene(eng::Scene& s) {
   eng::Image& ring = ui.Picture("RewardRing", &lose, {0, 260}, {260, 260}, lib.ring, kGold);
   ring.radial = true;
   ring.fillAmount = 1;
-  d.ImageRewardTimer = &ring;
-  d.RewardTimerForEnd = &ui.Label("RewardTimer", &ring.GetObject(), {0, 0}, {200, 160}, "5", 110, true);
+  d.results.retryRing = &ring;
+  d.results.retryCountdown = &ui.Label("RewardTimer", &ring.GetObject(), {0, 0}, {200, 160}, "5", 110, true);
   ui.Button("RetryButton", &lose, {0, -260}, {560, 160}, "Retry", [director] {
-    if (Instantiating* x = director.Get()) x->RestartingWithReward();
+    if (LevelDirector* x = director.Get()) x->Retry();
   });
   Object& giveUp = ui.Button("NOTnowButton", &lose, {0, -460}, {480, 130}, "Give up", [director] {
-    if (Instantiating* x = director.Get()) x->NotNow();
+    if (LevelDirector* x = director.Get()) x->GiveUp();
   });
   giveUp.SetActive(false);
-  d.NOTnowButton = &giveUp;
+  d.results.giveUpButton = &giveUp;
   lose.SetActive(false);
-  d.MeniLose = &lose;
-  s.Create("LoseFlow").Add<LoseMenu>().Menu = &lose;
+  d.results.loseMenu = &lose;
+  s.Create("LoseFlow").Add<LoseMenu>().menu = &lose;
 
   // The finish line's banner: created after the menus so it shows over them, since the
   // knock-out banner is put at the canvas centre.
-  Object& banner = ui.Element("FINISHED", &canvas, {0, 430}, {1000, 130});
+  Object& banner = ui.Element(names::kFinishedBanner, &canvas, {0, 430}, {1000, 130});
   auto& bannerText = banner.Add<eng::TextLabel>();
   bannerText.font = lib.boldFont;
   bannerText.fontSize = 76;
@@ -332,7 +320,7 @@ void BuildRaceScene(eng::Scene& s) {
   auto& titleClip = title.Add<eng::ClipPlayer>();
   titleClip.clip = "glow";
   titleClip.length = 2;
-  title.Add<cascasca>();
+  title.Add<LoopingClip>();
   ui.Label("Tagline", &first, {0, 420}, {1000, 70}, "Rappel down the wall. Hold to drop faster.", 40, false, kDim);
   ui.Label("NameCaption", &first, {0, 150}, {700, 60}, "YOUR NAME", 44, true);
   Object& nameField = ui.Picture("NameField", &first, {40, 40}, {620, 110}, lib.panel).GetObject();
@@ -340,88 +328,54 @@ void BuildRaceScene(eng::Scene& s) {
   input.maxBytes = 32;
   eng::Image& mainFlag =
       ui.Picture("MainFlagg", &first, {-330, 40}, {96, 66}, game.assets().Find<eng::Sprite>(PlayerFlagCode()));
-  eng::Ref<GameController> hudRef(&gc);
+  eng::Ref<RaceHud> hudRef(&gc);
   Object& startButton = ui.Button("StartButton", &first, {0, -260}, {560, 170}, "Start", [hudRef] {
-    if (GameController* g = hudRef.Get()) g->InputName();
+    if (RaceHud* g = hudRef.Get()) g->ConfirmName();
   });
-  auto& bob = startButton.Add<GuiJumper>();
-  bob.IdleTime = 1.5f;
-  bob.ScaleAmplitude = 1.08f;
-  bob.ScalePeriod = 1.2f;
-  d.FirstMenu = &first;
-  d.BackGroundTexture = &background;
+  auto& bob = startButton.Add<UiBounce>();
+  bob.idleTime = 1.5f;
+  bob.scaleAmplitude = 1.08f;
+  bob.scalePeriod = 1.2f;
+  d.firstMenu = &first;
+  d.firstMenuBackground = &background;
 
   // ---- the HUD's references ----
-  gc.ScriptInstantiating = &d;
-  gc.FirstMenuObject = &first;
-  gc.inputField = &input;
-  gc.Number3 = lib.numerals[0];
-  gc.Number2 = lib.numerals[1];
-  gc.Number1 = lib.numerals[2];
-  gc.Go = lib.numerals[3];
-  gc.Arrow = &arrow;
-  gc.FinishText = &banner;
-  gc.LeaderBoardObj = &board;
-  gc.FirstPlace = rowLabels[0];
-  gc.SecondPlace = rowLabels[1];
-  gc.ThirdPlace = rowLabels[2];
-  gc.ForthPlace = rowLabels[3];
-  gc.YourPlace = &yourPlace;
-  gc.Crown = &crown;
-  gc.Scull = &skull;
-  gc.PlayerSpriteName = lib.outlinePlayer;
-  gc.NpcSpriteName = lib.outlineNpc;
-  gc.MainFlagg = &mainFlag;
-  gc.BoldFont = lib.boldFont;
-  gc.NormalFont = lib.normalFont;
+  gc.director = &d;
+  gc.firstMenu = &first;
+  gc.nameField = &input;
+  gc.numerals = lib.numerals;
+  gc.arrow = &arrow;
+  gc.banner = &banner;
+  gc.standings = &board;
+  for (size_t i = 0; i < rowLabels.size(); ++i) gc.placeRows[i] = rowLabels[i];
+  gc.yourPlace = &yourPlace;
+  gc.crown = &crown;
+  gc.skull = &skull;
+  gc.playerOutline = lib.outlinePlayer;
+  gc.rivalOutline = lib.outlineNpc;
+  gc.playerFlag = &mainFlag;
+  gc.boldFont = lib.boldFont;
+  gc.normalFont = lib.normalFont;
 
   // ---- the director's content references ----
-  d.Sprite1 = lib.backgrounds[0];
-  d.Sprite2 = lib.backgrounds[1];
-  d.Sprite3 = lib.backgrounds[2];
-  d.Sprite4 = lib.backgrounds[3];
-  d.Sprite5 = lib.backgrounds[4];
-  d.Sprite6 = lib.backgrounds[5];
-  d.Season1 = lib.levelNames[0];
-  d.Season2 = lib.levelNames[1];
-  d.Season3 = lib.levelNames[2];
-  d.Season4 = lib.levelNames[3];
-  d.Season5 = lib.levelNames[4];
-  d.Season1Map = lib.maps[0];
-  d.Season2Map = lib.maps[1];
-  d.Season3Map = lib.maps[2];
-  d.Season4Map = lib.maps[3];
-  d.Season5Map = lib.maps[4];
-  d.Cells1_0 = lib.cells[0][0];
-  d.Cells1_1 = lib.cells[0][1];
-  d.Cells2_0 = lib.cells[1][0];
-  d.Cells2_1 = lib.cells[1][1];
-  d.Cells3_0 = lib.cells[2][0];
-  d.Cells3_1 = lib.cells[2][1];
-  d.Cells4_0 = lib.cells[3][0];
-  d.Cells4_1 = lib.cells[3][1];
-  d.Cells5_0 = lib.cells[4][0];
-  d.Cells5_1 = lib.cells[4][1];
-  d.Sky1 = lib.skies[0];
-  d.Sky2 = lib.skies[1];
-  d.Sky3 = lib.skies[2];
-  d.GreenMat = lib.green;
-  d.YielllowMat = lib.yellow;
-  d.BlueMat = lib.blue;
-  d.RopePlayer = lib.ropePlayer;
-  d.Mat1 = lib.mat1;
-  d.Mat2 = lib.mat2;
-  d.Mat3 = lib.mat3;
-  d.Texturka1 = lib.courseTextures[0];
-  d.Texturka2 = lib.courseTextures[1];
-  d.Texturka3 = lib.courseTextures[2];
-  d.Texturka4 = lib.courseTextures[3];
-  d.Texturka5 = lib.courseTextures[4];
-  d.Texturka6 = lib.courseTextures[5];
-  d.Player = lib.player;
-  d.Npc1 = lib.rivals[0];
-  d.Npc2 = lib.rivals[1];
-  d.Npc3 = lib.rivals[2];
+  d.backgrounds = lib.backgrounds;
+  for (size_t n = 0; n < d.seasons.size(); ++n) {
+    LevelDirector::SeasonContent& season = d.seasons[n];
+    season.levelNames = lib.levelNames[n];
+    season.map = lib.maps[n];
+    season.calmCells = lib.cells[n][0];
+    season.busyCells = lib.cells[n][1];
+  }
+  d.theme.skies = lib.skies;
+  d.theme.obstacle = lib.green;
+  d.theme.corner = lib.yellow;
+  d.theme.ledge = lib.blue;
+  d.theme.playerRope = lib.ropePlayer;
+  d.theme.wall = lib.mat1;
+  d.theme.terrain = lib.mat2;
+  d.theme.laneLines = lib.mat3;
+  d.theme.courseTextures = lib.courseTextures;
+  d.spawner.templates = {lib.player, lib.rivals[0], lib.rivals[1], lib.rivals[2]};
 }
 
 }  // namespace dropline::content

@@ -6,14 +6,15 @@
 #include "content/course.h"
 #include "engine/anim/animation.h"
 #include "engine/physics/physics.h"
-#include "game/runners/EnemyCollision.h"
-#include "game/runners/GlobalCollision.h"
-#include "game/runners/LineRendering.h"
-#include "game/runners/RopeLine.h"
-#include "game/runners/Test.h"
-#include "game/runners/TestNPC.h"
-#include "game/runners/TriggerForDoubleJump.h"
-#include "game/runners/TriggerObs.h"
+#include "game/runners/side_sensor.h"
+#include "game/runners/wall_sensor.h"
+#include "game/vocabulary.h"
+#include "game/runners/rope_guide_line.h"
+#include "game/runners/rope_guide_line.h"
+#include "game/runners/player_controller.h"
+#include "game/runners/rival_controller.h"
+#include "game/runners/look_ahead_sensor.h"
+#include "game/runners/look_ahead_sensor.h"
 
 namespace dropline::content {
 
@@ -42,7 +43,7 @@ struct RunnerParts {
 RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int layer,
                        const tuning::RunnerPhysics& phys, eng::Material* bodyMaterial) {
   Object& root = t.Create(name);
-  root.tag = "Player";  // the finish line counts colliders with this tag
+  root.tag = tags::kRunner;  // the finish line counts colliders with this tag
   root.layer = layer;
 
   auto& body = root.Add<eng::Rigidbody>();
@@ -78,13 +79,13 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
   auto& sphere = wall.Add<eng::SphereCollider>();
   sphere.isTrigger = true;
   sphere.radius = tuning::kWallSensorRadius;
-  wall.Add<GlobalCollision>();
+  wall.Add<WallSensor>();
 
   Object& side = t.Create("EnemySensor", &root);
-  side.tag = "Enemy";
+  side.tag = tags::kSideSensor;
   side.layer = tuning::kSideSensorLayer;
   TriggerBox(side, {}, tuning::kSideSensorSize);
-  side.Add<EnemyCollision>().GlobColl = &wall;
+  side.Add<SideSensor>().wallSensorObject = &wall;
 
   Object& effect = t.Create("partical", &root);
   effect.transform().SetLocalPosition({0, 1.0f, -0.3f});
@@ -112,14 +113,14 @@ Object& MakePlayer(eng::Scene& t, const Library& lib) {
   auto& upLine = up.Add<eng::LineRenderer>();
   upLine.width = 0.07f;
   upLine.material = lib.ropePlayer;
-  up.Add<LineRendering>();
+  up.Add<RopeGuideLine>().anchorOffset = {0, 50, 0};  // above the spawn point
 
   Object& down = t.Create("RopeDown", &root);
   down.transform().SetLocalPosition({0, -0.1f, 0.1f});
   auto& downLine = down.Add<eng::LineRenderer>();
   downLine.width = 0.05f;
   downLine.material = lib.ropeDown;
-  down.Add<RopeLine>();
+  down.Add<RopeGuideLine>().anchorOffset = {-2, -250, 0};  // below and beside the spawn point
 
   Object& strap = t.Create("Harness", &root);
   strap.transform().SetLocalPosition({0, 0.1f, 0.3f});
@@ -128,15 +129,15 @@ Object& MakePlayer(eng::Scene& t, const Library& lib) {
   strapMesh.material = lib.ropeStrap;
 
   // Held still until the countdown's GO enables it: on the ledge nothing else moves it.
-  auto& test = root.Add<Test>();
-  test.GlobalCollObject = p.wallSensor;
-  test.AnimatorThis = p.anim;
-  test.ThisDummi = &dummy;
-  test.partical = p.effect;
-  test.UpRope = lib.ropePlayer;
-  test.DownRope = lib.ropeDown;
-  test.RopeLine = lib.ropeStrap;
-  test.SetEnabled(false);
+  auto& controller = root.Add<PlayerController>();
+  controller.wallSensorObject = p.wallSensor;
+  controller.animator = p.anim;
+  controller.feet = &dummy;
+  controller.hitEffect = p.effect;
+  controller.ropeUpMaterial = lib.ropePlayer;
+  controller.ropeDownMaterial = lib.ropeDown;
+  controller.strapMaterial = lib.ropeStrap;
+  controller.SetEnabled(false);
   return root;
 }
 
@@ -170,18 +171,18 @@ Object& MakeRival(eng::Scene& t, const Library& lib, int rival) {
   Object& look = t.Create("LookAhead", &root);
   look.layer = tuning::kRivalLayer;
   TriggerBox(look, {0, -full, tuning::kLookAheadForward}, tuning::kLookAheadSize);
-  auto& obs = look.Add<TriggerObs>();
+  auto& obs = look.Add<LookAheadSensor>();
 
   Object& lookDouble = t.Create("LookAheadDouble", &root);
   lookDouble.layer = tuning::kRivalLayer;
   TriggerBox(lookDouble, {0, -light, tuning::kLookAheadForward}, tuning::kLookAheadSize);
-  lookDouble.Add<TriggerForDoubleJump>();
+  lookDouble.Add<LookAheadSensor>().countsCorners = false;
 
-  auto& npc = root.Add<TestNPC>();
-  npc.GlobalCollObject = p.wallSensor;
-  npc.ScriptTO = &obs;
-  npc.AnimatorThis = p.anim;
-  npc.partical = p.effect;
+  auto& npc = root.Add<RivalController>();
+  npc.wallSensorObject = p.wallSensor;
+  npc.lookAhead = &obs;
+  npc.animator = p.anim;
+  npc.hitEffect = p.effect;
   npc.escapeChance = tuning::kRivalEscapeChance;
   npc.SetEnabled(false);
   return root;

@@ -9,11 +9,12 @@
 #include <array>
 
 #include "engine/core/math.h"
+#include "game/vocabulary.h"
 
 namespace dropline::tuning {
 
 // ---- placement fixed by the director ----
-inline constexpr eng::Vec3 kMapPosition{15.525f, -249.67f, 23.429f};
+inline constexpr eng::Vec3 kMapPosition = kCourseOrigin;
 
 // ---- lanes ----
 inline constexpr int kLaneCount = 4;
@@ -71,7 +72,7 @@ struct Row {
 };
 inline constexpr int kMaxRows = 4;
 struct SegmentDesign {
-  const char* name;  // contains "segment": the segment marker of WeightBlock
+  const char* name;  // contains "segment": the segment marker of SegmentWeight
   int rowCount;
   std::array<Row, kMaxRows> rows;
 };
@@ -146,14 +147,14 @@ inline constexpr std::array<RunnerPhysics, 3> kRivalPhysics{{
 // Chance that a rival survives an obstacle contact by kicking away instead of dying.
 inline constexpr float kRivalEscapeChance = 0;
 
-// Wall sensor (GlobalCollision): a sphere reaching just past the capsule's front, so it meets
+// Wall sensor (WallSensor): a sphere reaching just past the capsule's front, so it meets
 // the wall in the step the capsule lands (the player's wall step turns whatever speed is left
 // toward the wall into sideways speed) and leaves it on every push-off.
 inline constexpr float kWallSensorRadius = 0.3f;
 inline constexpr float kWallSensorReach = 0.05f;  // past the capsule's front
 inline constexpr float kWallSensorForward = kRunnerRadius + kWallSensorReach - kWallSensorRadius;
 
-// A rival's look-ahead (TriggerObs) is a box in its own frame (across, up, forward) on the
+// A rival's look-ahead (LookAheadSensor) is a box in its own frame (across, up, forward) on the
 // wall where its full jump would land: an obstacle or corner there makes the jump a light one,
 // which lands above it, and the next full jump clears it. The drops are worked out from each
 // rival's physics above with the rival controller's jump speeds, so the boxes follow any
@@ -165,21 +166,21 @@ inline constexpr float kPhysicsStep = 0.02f;  // the engine's default step and g
 inline constexpr float kGravity = 9.81f;
 inline constexpr float kLookAheadBand = 2.4f;  // the capsule's height plus a margin
 inline constexpr float kLookAheadForward = 0.1f;
-// Both look-aheads use this box; the second (TriggerForDoubleJump, obstacles only, read by no
+// Both look-aheads use this box; the second (LookAheadSensor, obstacles only, read by no
 // behaviour) sits where a light jump lands.
 inline constexpr eng::Vec3 kLookAheadSize{1.8f, kLookAheadBand, 0.9f};  // 1.8 wide: one lane only
 
-// Side sensor (EnemyCollision), kept in world axes: it meets a neighbour that drifts out of
+// Side sensor (SideSensor), kept in world axes: it meets a neighbour that drifts out of
 // its lane.
 inline constexpr eng::Vec3 kSideSensorSize{1.0f, 1.8f, 2.2f};
 
 // ---- physics layers ----
-inline constexpr int kPlayerLayer = 0;
-inline constexpr int kWallLayer = 8;  // the landing rays look here
-inline constexpr int kObstacleLayer = 9;
-inline constexpr int kTriggerLayer = 10;
-inline constexpr int kRivalLayer = 12;
-inline constexpr int kSideSensorLayer = 13;
+inline constexpr int kPlayerLayer = layers::kPlayer;
+inline constexpr int kWallLayer = layers::kWall;  // the landing rays look here
+inline constexpr int kObstacleLayer = layers::kObstacle;
+inline constexpr int kTriggerLayer = layers::kTrigger;
+inline constexpr int kRivalLayer = layers::kRival;
+inline constexpr int kSideSensorLayer = layers::kSideSensor;
 
 // ---- camera: behind the climbers, framing the four lanes ----
 inline constexpr float kCameraDistance = 18;  // from the wall face

@@ -11,22 +11,19 @@
 // so they must never change.
 namespace dropline::keys {
 
-inline constexpr const char* Season = "Season";
-inline constexpr const char* LvlOne = "LvlOne";
-inline constexpr const char* LvlTwo = "LvlTwo";
-inline constexpr const char* CountLvlsPast = "CountLvlsPast";
-inline constexpr const char* EnableFirstMenu = "EnableFirstMenu";
-inline constexpr const char* FirstPlace = "FirstPlace";
-inline constexpr const char* SecondPlace = "SecondPlace";
-inline constexpr const char* ThirdPlace = "ThirdPlace";
-inline constexpr const char* Texturka = "Texturka";
-inline constexpr const char* NamePl = "NamePl";
-inline constexpr const char* NameNpc1 = "NameNpc1";
-inline constexpr const char* NameNpc2 = "NameNpc2";
-inline constexpr const char* NameNpc3 = "NameNpc3";
-inline constexpr const char* Npc1FlaggNumber = "Npc1FlaggNumber";
-inline constexpr const char* Npc2FlaggNumber = "Npc2FlaggNumber";
-inline constexpr const char* Npc3FlaggNumber = "Npc3FlaggNumber";
+inline constexpr const char* kSeason = "Season";
+inline constexpr const char* kLastLevel = "LvlOne";     // hash of the last level name raced
+inline constexpr const char* kLevelBefore = "LvlTwo";   // and of the one before it
+inline constexpr const char* kStage = "CountLvlsPast";  // the stage to race next, 1 to 3
+inline constexpr const char* kShowFirstMenu = "EnableFirstMenu";
+inline constexpr const char* kFirstPlace = "FirstPlace";
+inline constexpr const char* kSecondPlace = "SecondPlace";
+inline constexpr const char* kThirdPlace = "ThirdPlace";
+inline constexpr const char* kCourseTexture = "Texturka";
+inline constexpr const char* kPlayerName = "NamePl";
+// Rivals 1 to 3: the names kept at stage 1 and their flag numbers.
+inline constexpr std::array<const char*, 3> kRivalName{"NameNpc1", "NameNpc2", "NameNpc3"};
+inline constexpr std::array<const char*, 3> kRivalFlag{"Npc1FlaggNumber", "Npc2FlaggNumber", "Npc3FlaggNumber"};
 
 struct KeyInfo {
   const char* name;
@@ -36,22 +33,22 @@ struct KeyInfo {
 
 // All keys with their type and, where the game assumes a fixed value for an absent key, that value.
 inline constexpr std::array<KeyInfo, 16> kCatalogue{{
-    {Season, eng::PrefsStore::Type::Int, 10001},
-    {LvlOne, eng::PrefsStore::Type::Int, 0},
-    {LvlTwo, eng::PrefsStore::Type::Int, 0},
-    {CountLvlsPast, eng::PrefsStore::Type::Int, 1},
-    {EnableFirstMenu, eng::PrefsStore::Type::Int, 1},
-    {FirstPlace, eng::PrefsStore::Type::Text, std::nullopt},
-    {SecondPlace, eng::PrefsStore::Type::Text, std::nullopt},
-    {ThirdPlace, eng::PrefsStore::Type::Text, std::nullopt},
-    {Texturka, eng::PrefsStore::Type::Int, std::nullopt},
-    {NamePl, eng::PrefsStore::Type::Text, std::nullopt},
-    {NameNpc1, eng::PrefsStore::Type::Text, std::nullopt},
-    {NameNpc2, eng::PrefsStore::Type::Text, std::nullopt},
-    {NameNpc3, eng::PrefsStore::Type::Text, std::nullopt},
-    {Npc1FlaggNumber, eng::PrefsStore::Type::Int, std::nullopt},
-    {Npc2FlaggNumber, eng::PrefsStore::Type::Int, std::nullopt},
-    {Npc3FlaggNumber, eng::PrefsStore::Type::Int, std::nullopt},
+    {kSeason, eng::PrefsStore::Type::Int, 10001},
+    {kLastLevel, eng::PrefsStore::Type::Int, 0},
+    {kLevelBefore, eng::PrefsStore::Type::Int, 0},
+    {kStage, eng::PrefsStore::Type::Int, 1},
+    {kShowFirstMenu, eng::PrefsStore::Type::Int, 1},
+    {kFirstPlace, eng::PrefsStore::Type::Text, std::nullopt},
+    {kSecondPlace, eng::PrefsStore::Type::Text, std::nullopt},
+    {kThirdPlace, eng::PrefsStore::Type::Text, std::nullopt},
+    {kCourseTexture, eng::PrefsStore::Type::Int, std::nullopt},
+    {kPlayerName, eng::PrefsStore::Type::Text, std::nullopt},
+    {kRivalName[0], eng::PrefsStore::Type::Text, std::nullopt},
+    {kRivalName[1], eng::PrefsStore::Type::Text, std::nullopt},
+    {kRivalName[2], eng::PrefsStore::Type::Text, std::nullopt},
+    {kRivalFlag[0], eng::PrefsStore::Type::Int, std::nullopt},
+    {kRivalFlag[1], eng::PrefsStore::Type::Int, std::nullopt},
+    {kRivalFlag[2], eng::PrefsStore::Type::Int, std::nullopt},
 }};
 
 // nullptr for a key the game does not use.

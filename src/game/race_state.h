@@ -1,32 +1,52 @@
 #pragma once
 // State that outlives a race scene and is shared between the subsystems: the runner slots, the
 // qualifying count, the race outcome flags and the player's name. One instance per running game.
+//
+// Game code changes the outcome through the operations below, so each change has one name to
+// look for; the fields stay readable by all and writable by tests that stage a moment.
+#include <array>
 #include <optional>
 #include <string>
 
 #include "engine/core/game.h"
+#include "game/vocabulary.h"
 
 namespace dropline {
 
 struct RaceState {
-  // Race outcome flags; reset by the finish line when a race scene's finish line is created.
-  bool CameraToWinner = false;
-  bool CameraToLosser = false;
-  bool NextLvl = false;
-  bool Loose = false;
-  eng::Vec3 thisPosition{};
+  // ---- race outcome: reset when a race scene's finish line is created ----
+  bool cameraOnWinner = false;
+  bool cameraHeld = false;  // the camera stops following: the player crashed or was knocked out
+  bool qualified = false;
+  bool lost = false;
+  eng::Vec3 finishPosition{};
 
-  // Runner slots, published when the runners are spawned; read as empty once their scene is gone.
-  eng::Ref<eng::Object> Player1;
-  eng::Ref<eng::Object> ObjNpc1;
-  eng::Ref<eng::Object> ObjNpc2;
-  eng::Ref<eng::Object> ObjNpc3;
-  int CountPlayersInStage = 0;
+  void ResetOutcome() { cameraOnWinner = cameraHeld = qualified = lost = false; }
+  void DeclareQualified() {
+    cameraOnWinner = true;
+    qualified = true;
+    lost = false;
+  }
+  void KnockOut() {
+    qualified = false;
+    cameraHeld = true;
+    lost = true;
+  }
+  void HoldCamera() { cameraHeld = true; }
+  void ReleaseCamera() { cameraHeld = false; }
+  bool Decided() const { return qualified || lost; }
+
+  // ---- runner slots (names::kPlayerSlot first), published when the runners are spawned; read
+  // as empty once their scene is gone ----
+  std::array<eng::Ref<eng::Object>, names::kSlotCount> runners;
+  int qualifyingCount = 0;
+
+  eng::Object* Player() const { return runners[names::kPlayerSlot].Get(); }
 
   // The player's display name; no value until a name is loaded or confirmed.
-  std::optional<std::string> NamePlayer;
+  std::optional<std::string> playerName;
   // Mirror of the first menu's name field.
-  std::string PlayerName;
+  std::string nameFieldText;
 };
 
 inline RaceState& Race(eng::Game& game) { return game.State<RaceState>(); }

@@ -1,5 +1,5 @@
 #include "app/cli.h"
-#include "game/level/StringHash.h"
+#include "game/level/level_name_hash.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -183,7 +183,7 @@ TEST_F(Cli, HashPrintsOneSignedHashPerText) {
   const Result r = RunBinary(dir_.path(), {"hash", "--", "abc", "", "ABC", "abcd", "-x"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
-            "1099313834\n371857150\n-325606582\n-1664220650\n" + std::to_string(dropline::StringHash("-x")) + "\n");
+            "1099313834\n371857150\n-325606582\n-1664220650\n" + std::to_string(dropline::LevelNameHash("-x")) + "\n");
   EXPECT_EQ(RunBinary(dir_.path(), {"hash"}).code, 2);
 }
 

@@ -7,7 +7,7 @@
 
 #include "content/content.h"
 #include "engine/core/game.h"
-#include "game/hud/GameController.h"
+#include "game/hud/race_hud.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "content/content.h"
 #include "engine/core/game.h"
 #include "engine/physics/physics.h"
-#include "game/level/Instantiating.h"
+#include "game/level/level_director.h"
 
 namespace content_test {
 

@@ -13,11 +13,11 @@
 #include "content_test_util.h"
 #include "engine/physics/physics_world.h"
 #include "engine/services/prefs_store.h"
-#include "game/hud/Finish.h"
-#include "game/level/WeightBlock.h"
+#include "game/hud/finish_line.h"
+#include "game/level/segment_weight.h"
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
-#include "game/runners/Test.h"
+#include "game/runners/player_controller.h"
 #include "app/bot.h"
 
 namespace {
@@ -73,14 +73,14 @@ TEST(SeasonMaps, AreStackedFromTheSeasonsOwnWeightedSegments) {
     for (const auto& list : cells) {
       ASSERT_FALSE(list.empty());
       for (const eng::Object* t : list) {
-        ASSERT_NE(t->Get<dropline::WeightBlock>(), nullptr) << t->Name();
-        EXPECT_GT(t->Get<dropline::WeightBlock>()->Weight, 0) << t->Name();
+        ASSERT_NE(t->Get<dropline::SegmentWeight>(), nullptr) << t->Name();
+        EXPECT_GT(t->Get<dropline::SegmentWeight>()->weight, 0) << t->Name();
         EXPECT_NE(t->Name().find("segment"), std::string::npos) << t->Name();
       }
     }
     std::vector<const eng::Object*> placed;
     for (const eng::Object* c : lib.maps[static_cast<size_t>(season - 1)]->Children())
-      if (c->Get<dropline::WeightBlock>()) placed.push_back(c);
+      if (c->Get<dropline::SegmentWeight>()) placed.push_back(c);
     ASSERT_EQ(placed.size(), static_cast<size_t>(tuning::kSegmentCount));
     for (size_t k = 0; k < placed.size(); ++k) {
       // Calm and busy slots alternate from the top, each segment a segment's height below the last.
@@ -116,7 +116,7 @@ class SpawnedMap : public ::testing::TestWithParam<int> {
   void SetUp() override {
     const int season = GetParam();
     race = std::make_unique<RaceHost>([season](eng::PrefsStore& p) {
-      p.SetInt(dropline::keys::Season, season * 10000 + 1);
+      p.SetInt(dropline::keys::kSeason, season * 10000 + 1);
     });
     race->Frames(1);
   }
@@ -133,7 +133,7 @@ TEST_P(SpawnedMap, HasTheNamedObjectsTheBehavioursLookUp) {
   eng::Scene& s = race->scene();
   eng::Object* finish = s.Find("finish");
   ASSERT_NE(finish, nullptr);
-  EXPECT_NE(finish->Get<dropline::Finish>(), nullptr);
+  EXPECT_NE(finish->Get<dropline::FinishLine>(), nullptr);
   ASSERT_NE(finish->Get<eng::BoxCollider>(), nullptr);
   EXPECT_TRUE(finish->Get<eng::BoxCollider>()->isTrigger);
   for (const char* name : {"PlayerLeft", "Npc1Left", "Npc2Left", "Npc3Left"}) EXPECT_NE(s.Find(name), nullptr) << name;
@@ -214,7 +214,7 @@ TEST_P(SpawnedMap, FinishSpansEveryLaneAndTheWidestSwingAboveTheTerrain) {
 
 TEST_P(SpawnedMap, RunnersWaitOnTheirStartLedgesWhileTheFirstMenuIsUp) {
   dropline::RaceState& r = dropline::Race(race->game());
-  eng::Object* runners[4] = {r.Player1.Get(), r.ObjNpc1.Get(), r.ObjNpc2.Get(), r.ObjNpc3.Get()};
+  eng::Object* runners[4] = {r.runners[0].Get(), r.runners[1].Get(), r.runners[2].Get(), r.runners[3].Get()};
   for (int slot = 0; slot < 4; ++slot) ASSERT_NE(runners[slot], nullptr) << slot;
   race->RunFor(6);
   for (int slot = 0; slot < 4; ++slot) {
@@ -232,7 +232,7 @@ TEST_P(SpawnedMap, RunnersWaitOnTheirStartLedgesWhileTheFirstMenuIsUp) {
 TEST_P(SpawnedMap, PlayerHoldingOnACornerLedgeOffTheWallGoesOnDown) {
   dropline::RaceState& r = dropline::Race(race->game());
   dropline::Bot bot(dropline::BotKind::Hold, "Hold", 1);
-  auto* controller = r.Player1 ? r.Player1->Get<dropline::Test>() : nullptr;
+  auto* controller = r.runners[0] ? r.runners[0]->Get<dropline::PlayerController>() : nullptr;
   ASSERT_NE(controller, nullptr);
   bool released = false;
   for (int i = 0; i < 60 * 20 && !released; ++i) {
@@ -243,7 +243,7 @@ TEST_P(SpawnedMap, PlayerHoldingOnACornerLedgeOffTheWallGoesOnDown) {
   }
   ASSERT_TRUE(released);
   // Without rivals nothing else can decide the race meanwhile.
-  for (eng::Object* rival : {r.ObjNpc1.Get(), r.ObjNpc2.Get(), r.ObjNpc3.Get()})
+  for (eng::Object* rival : {r.runners[1].Get(), r.runners[2].Get(), r.runners[3].Get()})
     if (rival) rival->SetActive(false);
   const int loads = race->game().SceneLoads();
   const Bounds wall = WorldBounds(*race->scene().FindAllWithTag("LeftWall").front()->Get<eng::BoxCollider>());
@@ -255,22 +255,22 @@ TEST_P(SpawnedMap, PlayerHoldingOnACornerLedgeOffTheWallGoesOnDown) {
     for (float gap : {0.08f, 0.15f, 0.3f}) {
       SCOPED_TRACE("corner at " + std::to_string(c.max.y) + ", front " + std::to_string(gap) + " off the wall");
       // A death on the way down from the last ledge is over before the next placement.
-      for (int i = 0; i < 60 * 3 && controller->IsOnRespawn; ++i) race->Frames(1);
-      ASSERT_FALSE(controller->IsOnRespawn);
-      eng::Object& p = *r.Player1;
+      for (int i = 0; i < 60 * 3 && controller->IsDead(); ++i) race->Frames(1);
+      ASSERT_FALSE(controller->IsDead());
+      eng::Object& p = *r.runners[0];
       p.transform().SetPosition({wall.min.x - gap - tuning::kRunnerRadius, c.max.y + 0.5f * tuning::kRunnerHeight + 0.01f, lane});
       p.Get<eng::Rigidbody>()->SetVelocity({});
       float lowest = p.transform().Position().y;
-      for (int i = 0; i < 60 * 4 && !r.NextLvl; ++i) {
+      for (int i = 0; i < 60 * 4 && !r.qualified; ++i) {
         bot.BeforeFrame(race->game());
         race->Frames(1);
         lowest = std::min(lowest, p.transform().Position().y);
       }
       ASSERT_EQ(race->game().SceneLoads(), loads);
-      ASSERT_FALSE(r.Loose);
+      ASSERT_FALSE(r.lost);
       EXPECT_LT(lowest, c.min.y - 1) << "the climber stayed on the ledge";
       ++tried;
-      if (r.NextLvl) return;  // it went on down past the finish line
+      if (r.qualified) return;  // it went on down past the finish line
     }
   }
   EXPECT_GT(tried, 0) << "no corner in the player's lane";

@@ -42,29 +42,29 @@ Entry Text(const char* key, std::string v) { return Entry{key, Type::Text, 0, st
 
 int32_t LevelHash(int season, int name) {
   const std::string& level = Rules().levelNames[static_cast<size_t>(season - 1)].at(static_cast<size_t>(name));
-  return dropline::StringHash(std::string_view{level});
+  return dropline::LevelNameHash(std::string_view{level});
 }
 
 // A store the game itself leaves before a race at this stage of a season.
 std::vector<Entry> BaseStore(int stage) {
-  std::vector<Entry> base = {Int(k::EnableFirstMenu, 0), Text(k::NamePl, kPlayer)};
+  std::vector<Entry> base = {Int(k::kShowFirstMenu, 0), Text(k::kPlayerName, kPlayer)};
   auto add = [&](std::initializer_list<Entry> more) { base.insert(base.end(), more); };
   if (stage == 1) {
     // Season 2 just begun; the rivals' keys still hold the last race of season 1.
-    add({Int(k::Season, 20001), Int(k::CountLvlsPast, 1), Int(k::LvlOne, 0), Int(k::LvlTwo, 0),
-         Text(k::NameNpc1, "Jade"), Text(k::NameNpc2, "Avery"), Text(k::NameNpc3, "Kendal"),
-         Int(k::Npc1FlaggNumber, 1), Int(k::Npc2FlaggNumber, 2), Int(k::Npc3FlaggNumber, 3)});
+    add({Int(k::kSeason, 20001), Int(k::kStage, 1), Int(k::kLastLevel, 0), Int(k::kLevelBefore, 0),
+         Text(k::kRivalName[0], "Jade"), Text(k::kRivalName[1], "Avery"), Text(k::kRivalName[2], "Kendal"),
+         Int(k::kRivalFlag[0], 1), Int(k::kRivalFlag[1], 2), Int(k::kRivalFlag[2], 3)});
   } else if (stage == 2) {
-    add({Int(k::Season, 30001), Int(k::CountLvlsPast, 2), Int(k::LvlOne, LevelHash(3, 0)), Int(k::LvlTwo, 0),
-         Text(k::FirstPlace, "Bill"), Text(k::SecondPlace, "Rafael"), Text(k::ThirdPlace, "Cameron"),
-         Int(k::Texturka, 3), Text(k::NameNpc1, "Rafael"), Text(k::NameNpc2, "Bill"), Text(k::NameNpc3, "Cameron"),
-         Int(k::Npc1FlaggNumber, 10), Int(k::Npc2FlaggNumber, 20), Int(k::Npc3FlaggNumber, 30)});
+    add({Int(k::kSeason, 30001), Int(k::kStage, 2), Int(k::kLastLevel, LevelHash(3, 0)), Int(k::kLevelBefore, 0),
+         Text(k::kFirstPlace, "Bill"), Text(k::kSecondPlace, "Rafael"), Text(k::kThirdPlace, "Cameron"),
+         Int(k::kCourseTexture, 3), Text(k::kRivalName[0], "Rafael"), Text(k::kRivalName[1], "Bill"), Text(k::kRivalName[2], "Cameron"),
+         Int(k::kRivalFlag[0], 10), Int(k::kRivalFlag[1], 20), Int(k::kRivalFlag[2], 30)});
   } else {
-    add({Int(k::Season, 50001), Int(k::CountLvlsPast, 3), Int(k::LvlOne, LevelHash(5, 1)),
-         Int(k::LvlTwo, LevelHash(5, 0)), Text(k::FirstPlace, "Rafael"), Text(k::SecondPlace, "Bill"),
-         Text(k::ThirdPlace, "Cameron"), Int(k::Texturka, 5), Text(k::NameNpc1, "Rafael"), Text(k::NameNpc2, "Bill"),
-         Text(k::NameNpc3, "Cameron"), Int(k::Npc1FlaggNumber, 10), Int(k::Npc2FlaggNumber, 20),
-         Int(k::Npc3FlaggNumber, 30)});
+    add({Int(k::kSeason, 50001), Int(k::kStage, 3), Int(k::kLastLevel, LevelHash(5, 1)),
+         Int(k::kLevelBefore, LevelHash(5, 0)), Text(k::kFirstPlace, "Rafael"), Text(k::kSecondPlace, "Bill"),
+         Text(k::kThirdPlace, "Cameron"), Int(k::kCourseTexture, 5), Text(k::kRivalName[0], "Rafael"), Text(k::kRivalName[1], "Bill"),
+         Text(k::kRivalName[2], "Cameron"), Int(k::kRivalFlag[0], 10), Int(k::kRivalFlag[1], 20),
+         Int(k::kRivalFlag[2], 30)});
   }
   return base;
 }
@@ -87,26 +87,26 @@ std::map<std::string, std::vector<Entry>> ForeignValues(const std::vector<Entry>
     for (int32_t v : values) row.push_back(Int(key, v));
     row.push_back(Text(key, text));  // reads like a value the key may hold
   };
-  ints(k::Season, {-10001, 0, 15001, 70001, INT_MIN, INT_MAX}, "20001");
-  ints(k::LvlOne, {-1, 12345, INT_MIN, INT_MAX}, "20001");
-  ints(k::LvlTwo, {-1, 12345, INT_MIN, INT_MAX}, "20001");
-  ints(k::CountLvlsPast, {-1, 0, 4, INT_MIN, INT_MAX}, "2");
-  ints(k::EnableFirstMenu, {-1, 2, INT_MIN, INT_MAX}, "0");
-  ints(k::Texturka, {-1, 6, INT_MIN, INT_MAX}, "3");
-  for (const char* key : {k::Npc1FlaggNumber, k::Npc2FlaggNumber, k::Npc3FlaggNumber})
+  ints(k::kSeason, {-10001, 0, 15001, 70001, INT_MIN, INT_MAX}, "20001");
+  ints(k::kLastLevel, {-1, 12345, INT_MIN, INT_MAX}, "20001");
+  ints(k::kLevelBefore, {-1, 12345, INT_MIN, INT_MAX}, "20001");
+  ints(k::kStage, {-1, 0, 4, INT_MIN, INT_MAX}, "2");
+  ints(k::kShowFirstMenu, {-1, 2, INT_MIN, INT_MAX}, "0");
+  ints(k::kCourseTexture, {-1, 6, INT_MIN, INT_MAX}, "3");
+  for (const char* key : {k::kRivalFlag[0], k::kRivalFlag[1], k::kRivalFlag[2]})
     ints(key, {-1, 249, INT_MIN, INT_MAX}, "5");
 
   struct NameKey {
     const char* key;
     const char* twin;
   };
-  for (const NameKey n : {NameKey{k::FirstPlace, k::SecondPlace}, {k::SecondPlace, k::FirstPlace},
-                          {k::ThirdPlace, k::FirstPlace}, {k::NamePl, k::FirstPlace}, {k::NameNpc1, k::NameNpc2},
-                          {k::NameNpc2, k::NameNpc3}, {k::NameNpc3, k::NameNpc1}}) {
+  for (const NameKey n : {NameKey{k::kFirstPlace, k::kSecondPlace}, {k::kSecondPlace, k::kFirstPlace},
+                          {k::kThirdPlace, k::kFirstPlace}, {k::kPlayerName, k::kFirstPlace}, {k::kRivalName[0], k::kRivalName[1]},
+                          {k::kRivalName[1], k::kRivalName[2]}, {k::kRivalName[2], k::kRivalName[0]}}) {
     std::vector<Entry>& row = table[n.key];
     row = {Text(n.key, ""), Text(n.key, longText), Text(n.key, notUtf8), Int(n.key, 7),
            Text(n.key, TextUnder(base, n.twin, "Bill"))};
-    if (std::string_view(n.key) != k::NamePl) row.push_back(Text(n.key, kPlayer));
+    if (std::string_view(n.key) != k::kPlayerName) row.push_back(Text(n.key, kPlayer));
   }
   return table;
 }
@@ -234,9 +234,9 @@ TEST(BadStoredText, SimPrintsEveryRaceAsOneJsonLine) {
     Entry set;
   };
   const Row rows[] = {
-      {1, Text(k::NamePl, "Bad\xff\xfe")},
-      {2, Text(k::FirstPlace, "Bad\xc3(")},
-      {2, Text(k::NamePl, std::string(100 * 1024, 'W'))},
+      {1, Text(k::kPlayerName, "Bad\xff\xfe")},
+      {2, Text(k::kFirstPlace, "Bad\xc3(")},
+      {2, Text(k::kPlayerName, std::string(100 * 1024, 'W'))},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(e2e::Describe(row.set));
@@ -298,7 +298,7 @@ Played Play(const fs::path& store, int races = 2) {
 std::string StoreBytes(const fs::path& scratch) {
   const fs::path path = scratch / "whole.sqlite3";
   std::vector<Entry> base = BaseStore(2);
-  Prepare(path, base, {Text(k::ThirdPlace, std::string(20000, 'C'))});
+  Prepare(path, base, {Text(k::kThirdPlace, std::string(20000, 'C'))});
   return e2e::ReadFile(path);
 }
 
@@ -345,9 +345,9 @@ TEST(BadStoreFile, StoreUnderAPlainFileKeepsProgressInMemoryAndSaysSoOnce) {
   ASSERT_EQ(p.records.size(), 2u);
   for (const json& r : p.records) CheckRecord(r, {});
   // The name typed in the first race is still there for the second.
-  EXPECT_EQ(p.records[1]["prefs"].value(k::NamePl, ""), kPlayer);
+  EXPECT_EQ(p.records[1]["prefs"].value(k::kPlayerName, ""), kPlayer);
   const json& first = p.records[0]["prefs"];
-  EXPECT_EQ(p.records[1].value("stage", 0), first.contains(k::CountLvlsPast) ? first[k::CountLvlsPast].get<int>() : 1);
+  EXPECT_EQ(p.records[1].value("stage", 0), first.contains(k::kStage) ? first[k::kStage].get<int>() : 1);
   EXPECT_FALSE(fs::exists(dir.path() / "plain" / "prefs.sqlite3"));
 }
 

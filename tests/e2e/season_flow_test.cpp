@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/sim.h"
-#include "game/level/StringHash.h"
+#include "game/level/level_name_hash.h"
 
 namespace dropline {
 namespace {
@@ -55,7 +55,7 @@ TEST(SeasonFlow, FreshStoreAdvancesThroughFiveSeasonsIntoTheRollOver) {
           if (stage == 1 || stage == 2) {
             EXPECT_TRUE(r["level"].is_string());
             if (r["level"].is_string()) {
-              EXPECT_EQ(IntKey(p, "LvlOne", 0), StringHash(r["level"].get<std::string>()));
+              EXPECT_EQ(IntKey(p, "LvlOne", 0), LevelNameHash(r["level"].get<std::string>()));
             }
             EXPECT_EQ(IntKey(p, "CountLvlsPast", 1), stage + 1);
             if (stage == 1) {

@@ -16,8 +16,8 @@
 #include "app/host.h"
 #include "content/content.h"
 #include "engine/services/prefs_store.h"
-#include "game/hud/GameController.h"
-#include "game/level/StringHash.h"
+#include "game/hud/race_hud.h"
+#include "game/level/level_name_hash.h"
 #include "game/prefs_keys.h"
 
 namespace e2e {
@@ -87,7 +87,7 @@ struct StoreRules {
     r.levelNames = lib.levelNames;
     r.levelHashes.insert(0);
     for (const auto& season : lib.levelNames)
-      for (const std::string& name : season) r.levelHashes.insert(dropline::StringHash(std::string_view{name}));
+      for (const std::string& name : season) r.levelHashes.insert(dropline::LevelNameHash(std::string_view{name}));
     r.textureCount = static_cast<int>(lib.courseTextures.size());
     r.flagCount = static_cast<int>(dropline::kCountryCodes.size());
     return r;
@@ -106,17 +106,17 @@ struct StoreRules {
       const int32_t v = e.intValue;
       auto in = [v](int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
       bool ok = false;
-      if (key == k::Season) ok = in(10001, 60001) && v % 10000 == 1;
-      else if (key == k::LvlOne || key == k::LvlTwo) ok = levelHashes.count(v) != 0;
-      else if (key == k::CountLvlsPast) ok = in(1, 3);
-      else if (key == k::EnableFirstMenu) ok = in(0, 1);
-      else if (key == k::Texturka) ok = in(0, textureCount - 1);
+      if (key == k::kSeason) ok = in(10001, 60001) && v % 10000 == 1;
+      else if (key == k::kLastLevel || key == k::kLevelBefore) ok = levelHashes.count(v) != 0;
+      else if (key == k::kStage) ok = in(1, 3);
+      else if (key == k::kShowFirstMenu) ok = in(0, 1);
+      else if (key == k::kCourseTexture) ok = in(0, textureCount - 1);
       else ok = in(0, flagCount - 1);  // the three flag numbers
       return ok ? "" : "a value the game never writes: " + Describe(e);
     }
     if (e.text.empty()) return "an empty name: " + Describe(e);
     if (!IsUtf8(e.text)) return "a name that is not UTF-8: " + Describe(e);
-    const bool place = key == k::FirstPlace || key == k::SecondPlace || key == k::ThirdPlace;
+    const bool place = key == k::kFirstPlace || key == k::kSecondPlace || key == k::kThirdPlace;
     if (place && playerName && e.text == *playerName) return "the player's own name under a place key: " + Describe(e);
     return "";
   }
@@ -135,7 +135,7 @@ inline std::vector<Entry> FromSnapshot(const nlohmann::json& prefs) {
 // The name the player raced under, as the store keeps it.
 inline std::optional<std::string> PlayerName(const std::vector<Entry>& entries) {
   for (const Entry& e : entries)
-    if (e.key == dropline::keys::NamePl && e.type == Type::Text) return e.text;
+    if (e.key == dropline::keys::kPlayerName && e.type == Type::Text) return e.text;
   return std::nullopt;
 }
 

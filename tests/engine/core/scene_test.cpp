@@ -145,30 +145,30 @@ TEST(GameState, RaceSlotsReadEmptyAfterALoadWhileTheFlagsStay) {
   SetBootAndRace(game, log);
   game.LoadSceneNow(1);
   dropline::RaceState& race = dropline::Race(game);
-  race.Player1 = game.scene().Find("Race");
-  race.NextLvl = true;
-  race.CountPlayersInStage = 3;
-  ASSERT_TRUE(race.Player1);
+  race.runners[0] = game.scene().Find("Race");
+  race.qualified = true;
+  race.qualifyingCount = 3;
+  ASSERT_TRUE(race.runners[0]);
   game.LoadScene(1);
   game.Frame(kDt);
   EXPECT_EQ(&dropline::Race(game), &race);
-  EXPECT_FALSE(race.Player1);
-  EXPECT_EQ(race.Player1.Get(), nullptr);
-  EXPECT_TRUE(race.NextLvl);
-  EXPECT_EQ(race.CountPlayersInStage, 3);
+  EXPECT_FALSE(race.runners[0]);
+  EXPECT_EQ(race.runners[0].Get(), nullptr);
+  EXPECT_TRUE(race.qualified);
+  EXPECT_EQ(race.qualifyingCount, 3);
 }
 
 TEST(GameState, TwoGamesInOneProcessHaveIndependentState) {
   eng::Game a(eng::GameConfig{}, eng::Services{});
   eng::Game b(eng::GameConfig{}, eng::Services{});
-  dropline::Race(a).NextLvl = true;
-  dropline::Race(a).NamePlayer = "Ann";
-  dropline::Race(a).Player1 = &a.scene().Create("player");
+  dropline::Race(a).qualified = true;
+  dropline::Race(a).playerName = "Ann";
+  dropline::Race(a).runners[0] = &a.scene().Create("player");
   EXPECT_NE(&dropline::Race(a), &dropline::Race(b));
-  EXPECT_FALSE(dropline::Race(b).NextLvl);
-  EXPECT_FALSE(dropline::Race(b).NamePlayer.has_value());
-  EXPECT_FALSE(dropline::Race(b).Player1);
-  EXPECT_TRUE(dropline::Race(a).Player1);
+  EXPECT_FALSE(dropline::Race(b).qualified);
+  EXPECT_FALSE(dropline::Race(b).playerName.has_value());
+  EXPECT_FALSE(dropline::Race(b).runners[0]);
+  EXPECT_TRUE(dropline::Race(a).runners[0]);
 }
 
 TEST(Input, BehavioursReadThePointerStateFedBeforeEachFrame) {

@@ -15,12 +15,12 @@
 #include "engine/services/local_analytics.h"
 #include "engine/services/prefs_store.h"
 #include "engine/ui/ui.h"
-#include "game/hud/GameController.h"
-#include "game/hud/OutlinePlayer.h"
-#include "game/level/Instantiating.h"
+#include "game/hud/race_hud.h"
+#include "game/hud/standings_row.h"
+#include "game/level/level_director.h"
 #include "game/race_state.h"
-#include "game/runners/Test.h"
-#include "game/runners/TestNPC.h"
+#include "game/runners/player_controller.h"
+#include "game/runners/rival_controller.h"
 
 namespace hud_test {
 
@@ -33,7 +33,7 @@ struct HudOptions {
   int stage = 1;
   bool menuShown = false;
   std::optional<std::string> storedName = "Zoë";  // "NamePl"
-  std::array<float, 4> heights{0, 0, 0, 0};        // Player1, Npc1, Npc2, Npc3
+  std::array<float, 4> heights{0, 0, 0, 0};        // runners[0], Npc1, Npc2, Npc3
   std::array<std::string, 3> rivalNames{"Anton", "Berta", "Chen"};
   std::string playerBuiltName = "runner";
   bool bare = false;  // only the HUD, with no reference set
@@ -42,8 +42,8 @@ struct HudOptions {
 // Pointers into the scene of the last load.
 struct Hud {
   eng::Object* object = nullptr;
-  dropline::GameController* hud = nullptr;
-  dropline::Instantiating* director = nullptr;
+  dropline::RaceHud* hud = nullptr;
+  dropline::LevelDirector* director = nullptr;
   eng::Object* menu = nullptr;
   eng::TextInputField* field = nullptr;
   eng::Object* arrow = nullptr;
@@ -57,8 +57,8 @@ struct Hud {
   eng::TextLabel* yourPlace = nullptr;
   eng::TextLabel* centre = nullptr;
   std::array<eng::Object*, 4> runners{};
-  dropline::Test* player = nullptr;
-  std::array<dropline::TestNPC*, 3> rivals{};
+  dropline::PlayerController* player = nullptr;
+  std::array<dropline::RivalController*, 3> rivals{};
 
   bool Released() const {
     bool on = player->Enabled();
@@ -150,14 +150,14 @@ class HudWorld {
     h.object = &s.Create("hud", &canvas);
     h.centre = &h.object->Add<eng::TextLabel>();
     h.centre->text = "centre";
-    h.hud = &h.object->Add<dropline::GameController>();
+    h.hud = &h.object->Add<dropline::RaceHud>();
     last_ = h;
     if (o.bare) return;
 
     eng::Object& director = s.Create("director");
     director.SetActive(false);  // holds the stage only; the director itself does not run here
-    h.director = &director.Add<dropline::Instantiating>();
-    h.director->countLvlInSeason = o.stage;
+    h.director = &director.Add<dropline::LevelDirector>();
+    h.director->stage = o.stage;
 
     const std::string names[4] = {o.playerBuiltName, o.rivalNames[0], o.rivalNames[1], o.rivalNames[2]};
     for (int i = 0; i < 4; ++i) {
@@ -165,12 +165,12 @@ class HudWorld {
       r.transform().SetPosition({10.0f * static_cast<float>(i), o.heights[static_cast<size_t>(i)], 5});
       h.runners[static_cast<size_t>(i)] = &r;
     }
-    h.player = &h.runners[0]->Add<dropline::Test>();
-    for (int k = 0; k < 3; ++k) h.rivals[static_cast<size_t>(k)] = &h.runners[static_cast<size_t>(k + 1)]->Add<dropline::TestNPC>();
-    race.Player1 = h.runners[0];
-    race.ObjNpc1 = h.runners[1];
-    race.ObjNpc2 = h.runners[2];
-    race.ObjNpc3 = h.runners[3];
+    h.player = &h.runners[0]->Add<dropline::PlayerController>();
+    for (int k = 0; k < 3; ++k) h.rivals[static_cast<size_t>(k)] = &h.runners[static_cast<size_t>(k + 1)]->Add<dropline::RivalController>();
+    race.runners[0] = h.runners[0];
+    race.runners[1] = h.runners[1];
+    race.runners[2] = h.runners[2];
+    race.runners[3] = h.runners[3];
 
     h.menu = &s.Create("first menu", &canvas);
     h.field = &s.Create("name field", h.menu).Add<eng::TextInputField>();
@@ -185,7 +185,7 @@ class HudWorld {
       // row (outline) -> label -> flag: the flag is the first image at or below the label.
       eng::Object& row = s.Create("row " + std::to_string(k + 1), h.board);
       h.outlines[static_cast<size_t>(k)] = &row.Add<eng::Image>();
-      row.Add<dropline::OutlinePlayer>().LinePlayer = h.outlines[static_cast<size_t>(k)];
+      row.Add<dropline::StandingsRow>().outline = h.outlines[static_cast<size_t>(k)];
       eng::Object& label = s.Create("label", &row);
       h.rows[static_cast<size_t>(k)] = &label.Add<eng::TextLabel>();
       h.rows[static_cast<size_t>(k)]->text = "row" + std::to_string(k + 1);
@@ -200,29 +200,23 @@ class HudWorld {
     eng::Image& mainFlag = s.Create("main flag", &canvas).Add<eng::Image>();
     mainFlag.sprite = &ownFlag;
 
-    dropline::GameController& g = *h.hud;
-    g.ScriptInstantiating = h.director;
-    g.FirstMenuObject = h.menu;
-    g.inputField = h.field;
-    g.Number3 = three;
-    g.Number2 = two;
-    g.Number1 = one;
-    g.Go = go;
-    g.Arrow = h.arrow;
-    g.FinishText = h.finishText;
-    g.LeaderBoardObj = h.board;
-    g.FirstPlace = h.rows[0];
-    g.SecondPlace = h.rows[1];
-    g.ThirdPlace = h.rows[2];
-    g.ForthPlace = h.rows[3];
-    g.YourPlace = h.yourPlace;
-    g.Crown = h.crown;
-    g.Scull = h.skull;
-    g.PlayerSpriteName = &playerOutline;
-    g.NpcSpriteName = &rivalOutline;
-    g.MainFlagg = &mainFlag;
-    g.BoldFont = &bold;
-    g.NormalFont = &normal;
+    dropline::RaceHud& g = *h.hud;
+    g.director = h.director;
+    g.firstMenu = h.menu;
+    g.nameField = h.field;
+    g.numerals = {three, two, one, go};
+    g.arrow = h.arrow;
+    g.banner = h.finishText;
+    g.standings = h.board;
+    for (size_t i = 0; i < g.placeRows.size(); ++i) g.placeRows[i] = h.rows[i];
+    g.yourPlace = h.yourPlace;
+    g.crown = h.crown;
+    g.skull = h.skull;
+    g.playerOutline = &playerOutline;
+    g.rivalOutline = &rivalOutline;
+    g.playerFlag = &mainFlag;
+    g.boldFont = &bold;
+    g.normalFont = &normal;
     last_ = h;
   }
 

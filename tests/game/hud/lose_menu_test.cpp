@@ -1,4 +1,4 @@
-#include "game/hud/LoseMenu.h"
+#include "game/hud/lose_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct LoseScene {
       button = &s.Create("NOTnowButton", menu);
       button->SetActive(false);
       menu->SetActive(false);
-      s.Create("LoseFlow").Add<LoseMenu>().Menu = menu;
+      s.Create("LoseFlow").Add<LoseMenu>().menu = menu;
     });
     game.LoadSceneNow(1);
   }
@@ -31,8 +31,8 @@ TEST(LoseMenu, StaysHiddenWhileTheRaceIsOpenOrWon) {
   LoseScene scene;
   for (int i = 0; i < 30; ++i) scene.game.Frame(kDt);
   EXPECT_FALSE(scene.menu->ActiveSelf());
-  Race(scene.game).NextLvl = true;
-  Race(scene.game).CameraToLosser = true;  // an obstacle hit is no loss
+  Race(scene.game).qualified = true;
+  Race(scene.game).cameraHeld = true;  // an obstacle hit is no loss
   for (int i = 0; i < 30; ++i) scene.game.Frame(kDt);
   EXPECT_FALSE(scene.menu->ActiveSelf());
 }
@@ -40,7 +40,7 @@ TEST(LoseMenu, StaysHiddenWhileTheRaceIsOpenOrWon) {
 TEST(LoseMenu, ShowsFromTheKnockOutOnAndLeavesItsPartsAlone) {
   LoseScene scene;
   scene.game.Frame(kDt);
-  Race(scene.game).Loose = true;
+  Race(scene.game).lost = true;
   scene.game.Frame(kDt);
   EXPECT_TRUE(scene.menu->ActiveSelf());
   EXPECT_FALSE(scene.button->ActiveSelf()) << "the give-up button is the director's to show";

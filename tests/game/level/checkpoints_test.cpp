@@ -1,4 +1,4 @@
-#include "game/level/Checkpoints.h"
+#include "game/level/checkpoints.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "engine/core/game.h"
 #include "game/race_state.h"
-#include "game/runners/Test.h"
-#include "game/runners/TestNPC.h"
+#include "game/runners/player_controller.h"
+#include "game/runners/rival_controller.h"
 
 namespace dropline {
 namespace {
@@ -34,25 +34,22 @@ struct CheckpointScene {
       Checkpoints& c = s.Create("Checkpoints").Add<Checkpoints>();
       for (int i = 0; i < 4; ++i) {
         eng::Object& r = s.Create(i == 0 ? "Player" : "Rival");
-        if (i == 0) r.Add<Test>().SetEnabled(false);
-        else r.Add<TestNPC>().SetEnabled(false);
+        if (i == 0) r.Add<PlayerController>().SetEnabled(false);
+        else r.Add<RivalController>().SetEnabled(false);
         eng::Object& p = s.Create("Resp");
         p.transform().SetPosition({-3.0f - static_cast<float>(i), 0, 10.0f * static_cast<float>(i)});
         runners[static_cast<size_t>(i)] = &r;
         points[static_cast<size_t>(i)] = &p;
       }
-      c.RespPlayer = points[0];
-      c.RespNpc1 = points[1];
-      c.RespNpc2 = points[2];
-      c.RespNpc3 = points[3];
-      c.Heights = kHeights;
-      c.RetrySpan = retrySpan;
+      for (size_t i = 0; i < c.spawnPoints.size(); ++i) c.spawnPoints[i] = points[i];
+      c.heights = kHeights;
+      c.retrySpan = retrySpan;
       checkpoints = &c;
       RaceState& race = Race(game);
-      race.Player1.Reset(runners[0]);
-      race.ObjNpc1.Reset(runners[1]);
-      race.ObjNpc2.Reset(runners[2]);
-      race.ObjNpc3.Reset(runners[3]);
+      race.runners[0].Reset(runners[0]);
+      race.runners[1].Reset(runners[1]);
+      race.runners[2].Reset(runners[2]);
+      race.runners[3].Reset(runners[3]);
     });
     game.LoadSceneNow(1);
     game.Frame(kDt);
@@ -64,8 +61,8 @@ struct CheckpointScene {
   }
   void SetDead(int slot, bool dead) {
     eng::Object* r = runners[static_cast<size_t>(slot)];
-    if (auto* t = r->Get<Test>()) t->IsOnRespawn = dead;
-    if (auto* n = r->Get<TestNPC>()) n->IsOnRespawn = dead;
+    if (auto* t = r->Get<PlayerController>()) t->SetDead(dead);
+    if (auto* n = r->Get<RivalController>()) n->SetDead(dead);
     game.Frame(kDt);
   }
   float PointY(int slot) const { return points[static_cast<size_t>(slot)]->transform().Position().y; }
@@ -132,7 +129,7 @@ TEST(Checkpoints, HiddenRunnersAndMissingSlotsAreSkipped) {
   scene.Place(3, -60);
   EXPECT_FLOAT_EQ(scene.PointY(3), 0);
   // A slot whose runner is gone (the previous race's, say) leaves its point alone.
-  Race(scene.game).ObjNpc1.Reset();
+  Race(scene.game).runners[1].Reset();
   scene.Place(1, -60);
   EXPECT_FLOAT_EQ(scene.PointY(1), 0);
 }

@@ -3,9 +3,9 @@
 #include "engine/anim/animation.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
-#include "game/level/WeightBlock.h"
-#include "game/runners/Test.h"
-#include "game/runners/TestNPC.h"
+#include "game/level/segment_weight.h"
+#include "game/runners/player_controller.h"
+#include "game/runners/rival_controller.h"
 
 namespace dropline::level_test {
 
@@ -18,8 +18,8 @@ namespace {
 eng::Object& Runner(eng::Scene& templates, const std::string& name, bool player) {
   eng::Object& o = templates.Create(name);
   // Controllers stay off: these tests drive the runners' flags by hand.
-  if (player) o.Add<Test>().SetEnabled(false);
-  else o.Add<TestNPC>().SetEnabled(false);
+  if (player) o.Add<PlayerController>().SetEnabled(false);
+  else o.Add<RivalController>().SetEnabled(false);
   auto& body = o.Add<eng::Rigidbody>();
   body.SetUseGravity(false);
   return o;
@@ -40,7 +40,7 @@ LevelScene::LevelScene() {
     maps[static_cast<size_t>(n)] = &map;
     for (int k = 0; k < 2; ++k) {
       eng::Object& cell = t.Create("cell" + std::to_string(n + 1) + "_" + std::to_string(k));
-      cell.Add<WeightBlock>();
+      cell.Add<SegmentWeight>();
       cells[static_cast<size_t>(n)][static_cast<size_t>(k)] = {&cell};
     }
     const std::string s = "S" + std::to_string(n + 1) + "-";
@@ -67,100 +67,100 @@ LevelScene::LevelScene() {
     s.mainCamera.Reset(&cam);
 
     eng::Object& host = s.Create("Director");
-    Instantiating& d = host.Add<Instantiating>();
+    LevelDirector& d = host.Add<LevelDirector>();
     director = &d;
 
     hud = object("Hud", true);
-    d.Episodes = label("Episodes", "Episode", hud);
-    d.Stages = label("Stages", "Stage", hud);
-    d.EpisodeStart = label("EpisodeStart", "", hud);
-    d.EpisodeEnd = label("EpisodeEnd", "", hud);
+    d.panel.episodeLabel = label("Episodes", "Episode", hud);
+    d.panel.stageLabel = label("Stages", "Stage", hud);
+    d.panel.episodeStart = label("EpisodeStart", "", hud);
+    d.panel.episodeEnd = label("EpisodeEnd", "", hud);
     eng::Object& badge = s.Create("EpisodeEndImage", hud);
-    d.EpisodeEndImage = &badge.Add<eng::Image>();
-    d.Stage1 = object("Stage1", true, hud);
-    d.Stage2 = object("Stage2", true, hud);
-    d.Stage3 = object("Stage3", true, hud);
-    d.FirstMenu = object("FirstMenu", true, hud);
-    eng::Object& bg = s.Create("BackGround", d.FirstMenu.Get());
-    d.BackGroundTexture = &bg.Add<eng::Image>();
-    d.BackGroundTexture->sprite = &sceneSprite;
-    d.Sprite1 = &sprites[0];
-    d.Sprite2 = &sprites[1];
-    d.Sprite3 = &sprites[2];
-    d.Sprite4 = &sprites[3];
-    d.Sprite5 = &sprites[4];
-    d.Sprite6 = &sprites[5];
-    d.ObjProgressBar = object("ProgressBar", true, hud);
-    auto& slider = d.ObjProgressBar->Add<eng::Slider>();
+    d.panel.episodeEndBadge = &badge.Add<eng::Image>();
+    d.panel.stageMarks[0] = object("Stage1", true, hud);
+    d.panel.stageMarks[1] = object("Stage2", true, hud);
+    d.panel.stageMarks[2] = object("Stage3", true, hud);
+    d.firstMenu = object("FirstMenu", true, hud);
+    eng::Object& bg = s.Create("BackGround", d.firstMenu.Get());
+    d.firstMenuBackground = &bg.Add<eng::Image>();
+    d.firstMenuBackground->sprite = &sceneSprite;
+    d.backgrounds[0] = &sprites[0];
+    d.backgrounds[1] = &sprites[1];
+    d.backgrounds[2] = &sprites[2];
+    d.backgrounds[3] = &sprites[3];
+    d.backgrounds[4] = &sprites[4];
+    d.backgrounds[5] = &sprites[5];
+    d.panel.progressBar = object("ProgressBar", true, hud);
+    auto& slider = d.panel.progressBar->Add<eng::Slider>();
     slider.minValue = -1000;
     slider.maxValue = 1000;
 
-    d.Season1 = levelNames[0];
-    d.Season2 = levelNames[1];
-    d.Season3 = levelNames[2];
-    d.Season4 = levelNames[3];
-    d.Season5 = levelNames[4];
-    d.Season1Map = maps[0];
-    d.Season2Map = maps[1];
-    d.Season3Map = maps[2];
-    d.Season4Map = maps[3];
-    d.Season5Map = maps[4];
-    d.Cells1_0 = cells[0][0], d.Cells1_1 = cells[0][1];
-    d.Cells2_0 = cells[1][0], d.Cells2_1 = cells[1][1];
-    d.Cells3_0 = cells[2][0], d.Cells3_1 = cells[2][1];
-    d.Cells4_0 = cells[3][0], d.Cells4_1 = cells[3][1];
-    d.Cells5_0 = cells[4][0], d.Cells5_1 = cells[4][1];
-    d.Sky1 = &sky1, d.Sky2 = &sky2, d.Sky3 = &sky3;
-    d.GreenMat = &green, d.YielllowMat = &yellow, d.BlueMat = &blue, d.RopePlayer = &rope;
-    d.Mat1 = &mat1, d.Mat2 = &mat2, d.Mat3 = &mat3;
-    d.Texturka1 = &textures[0], d.Texturka2 = &textures[1], d.Texturka3 = &textures[2];
-    d.Texturka4 = &textures[3], d.Texturka5 = &textures[4], d.Texturka6 = &textures[5];
+    d.seasons[0].levelNames = levelNames[0];
+    d.seasons[1].levelNames = levelNames[1];
+    d.seasons[2].levelNames = levelNames[2];
+    d.seasons[3].levelNames = levelNames[3];
+    d.seasons[4].levelNames = levelNames[4];
+    d.seasons[0].map = maps[0];
+    d.seasons[1].map = maps[1];
+    d.seasons[2].map = maps[2];
+    d.seasons[3].map = maps[3];
+    d.seasons[4].map = maps[4];
+    d.seasons[0].calmCells = cells[0][0], d.seasons[0].busyCells = cells[0][1];
+    d.seasons[1].calmCells = cells[1][0], d.seasons[1].busyCells = cells[1][1];
+    d.seasons[2].calmCells = cells[2][0], d.seasons[2].busyCells = cells[2][1];
+    d.seasons[3].calmCells = cells[3][0], d.seasons[3].busyCells = cells[3][1];
+    d.seasons[4].calmCells = cells[4][0], d.seasons[4].busyCells = cells[4][1];
+    d.theme.skies[0] = &sky1, d.theme.skies[1] = &sky2, d.theme.skies[2] = &sky3;
+    d.theme.obstacle = &green, d.theme.corner = &yellow, d.theme.ledge = &blue, d.theme.playerRope = &rope;
+    d.theme.wall = &mat1, d.theme.terrain = &mat2, d.theme.laneLines = &mat3;
+    d.theme.courseTextures[0] = &textures[0], d.theme.courseTextures[1] = &textures[1], d.theme.courseTextures[2] = &textures[2];
+    d.theme.courseTextures[3] = &textures[3], d.theme.courseTextures[4] = &textures[4], d.theme.courseTextures[5] = &textures[5];
 
-    d.Player = playerTemplate;
-    d.Npc1 = rivalTemplates[0], d.Npc2 = rivalTemplates[1], d.Npc3 = rivalTemplates[2];
-    d.RespPlayer = object("RespPlayer", true);
-    d.RespPlayer->transform().SetPosition(kRespPlayer);
-    d.RespNpc1 = object("RespNpc1", true);
-    d.RespNpc2 = object("RespNpc2", true);
-    d.RespNpc3 = object("RespNpc3", true);
-    d.RespNpc1->transform().SetPosition(kRespNpc[0]);
-    d.RespNpc2->transform().SetPosition(kRespNpc[1]);
-    d.RespNpc3->transform().SetPosition(kRespNpc[2]);
+    d.spawner.templates[0] = playerTemplate;
+    d.spawner.templates[1] = rivalTemplates[0], d.spawner.templates[2] = rivalTemplates[1], d.spawner.templates[3] = rivalTemplates[2];
+    d.spawner.spawnPoints[0] = object("RespPlayer", true);
+    d.spawner.spawnPoints[0]->transform().SetPosition(kRespPlayer);
+    d.spawner.spawnPoints[1] = object("RespNpc1", true);
+    d.spawner.spawnPoints[2] = object("RespNpc2", true);
+    d.spawner.spawnPoints[3] = object("RespNpc3", true);
+    d.spawner.spawnPoints[1]->transform().SetPosition(kRespNpc[0]);
+    d.spawner.spawnPoints[2]->transform().SetPosition(kRespNpc[1]);
+    d.spawner.spawnPoints[3]->transform().SetPosition(kRespNpc[2]);
 
     // Standings: four rows, the labels of rows 1 to 3 carry runner names.
-    d.LeaderBoardObj = object("LeaderBoard", true, hud);
-    eng::Object* row1 = object("FirstPlaceObj", true, d.LeaderBoardObj.Get());
-    d.SecondPlaceObj = object("SecondPlaceObj", true, d.LeaderBoardObj.Get());
-    d.ThirdPlaceObj = object("ThirdPlaceObj", true, d.LeaderBoardObj.Get());
-    d.FourhtPlaceObj = object("FourthPlaceObj", true, d.LeaderBoardObj.Get());
-    d.FirstPl = label("FirstPl", "", row1);
-    d.SecondPl = label("SecondPl", "", d.SecondPlaceObj.Get());
-    d.ThirPl = label("ThirPl", "", d.ThirdPlaceObj.Get());
-    d.DeathSc = object("DeathSc", true, d.LeaderBoardObj.Get());
-    d.DeathSc->transform().SetLocalPosition(kMarkerStart);
+    d.results.standings = object("LeaderBoard", true, hud);
+    eng::Object* row1 = object("FirstPlaceObj", true, d.results.standings.Get());
+    d.spawner.rows[0] = object("SecondPlaceObj", true, d.results.standings.Get());
+    d.spawner.rows[1] = object("ThirdPlaceObj", true, d.results.standings.Get());
+    d.spawner.rows[2] = object("FourthPlaceObj", true, d.results.standings.Get());
+    d.results.placeLabels[0] = label("FirstPl", "", row1);
+    d.results.placeLabels[1] = label("SecondPl", "", d.spawner.rows[0].Get());
+    d.results.placeLabels[2] = label("ThirPl", "", d.spawner.rows[1].Get());
+    d.spawner.eliminationMarker = object("DeathSc", true, d.results.standings.Get());
+    d.spawner.eliminationMarker->transform().SetLocalPosition(kMarkerStart);
 
-    d.MenuWin = object("MenuWin", false, hud);
-    d.OutAnim = &d.MenuWin->Add<eng::ClipPlayer>();
-    d.StagesW = label("StagesW", "Stage", d.MenuWin.Get());
-    d.EpisodesW = label("EpisodesW", "Episode", d.MenuWin.Get());
-    d.EpisodeStartW = label("EpisodeStartW", "", d.MenuWin.Get());
-    d.EpisodeEndW = label("EpisodeEndW", "", d.MenuWin.Get());
-    d.EpisodeEndW->color = {0.5f, 0.5f, 0.5f, 1};
-    d.Stage1W = object("Stage1W", false, d.MenuWin.Get());
-    d.Stage2W = object("Stage2W", true, d.MenuWin.Get());
-    d.Stage3W = object("Stage3W", true, d.MenuWin.Get());
-    d.YouWon = object("YouWon", false, d.MenuWin.Get());
-    d.YourPlace = object("YourPlace", true, d.MenuWin.Get());
-    d.Unlocked = object("Unlocked", false, d.MenuWin.Get());
-    d.OutObject = object("OutObject", false, hud);
-    d.Fire = object("Fire", false);
-    d.Confetti = object("Confetti", false);
+    d.results.winMenu = object("MenuWin", false, hud);
+    d.results.winMenuClip = &d.results.winMenu->Add<eng::ClipPlayer>();
+    d.results.winStageLabel = label("StagesW", "Stage", d.results.winMenu.Get());
+    d.results.winEpisodeLabel = label("EpisodesW", "Episode", d.results.winMenu.Get());
+    d.results.winEpisodeStart = label("EpisodeStartW", "", d.results.winMenu.Get());
+    d.results.winEpisodeEnd = label("EpisodeEndW", "", d.results.winMenu.Get());
+    d.results.winEpisodeEnd->color = {0.5f, 0.5f, 0.5f, 1};
+    d.results.winStageMarks[0] = object("Stage1W", false, d.results.winMenu.Get());
+    d.results.winStageMarks[1] = object("Stage2W", true, d.results.winMenu.Get());
+    d.results.winStageMarks[2] = object("Stage3W", true, d.results.winMenu.Get());
+    d.results.episodeComplete = object("YouWon", false, d.results.winMenu.Get());
+    d.results.yourPlace = object("YourPlace", true, d.results.winMenu.Get());
+    d.results.unlocked = object("Unlocked", false, d.results.winMenu.Get());
+    d.results.shade = object("OutObject", false, hud);
+    d.results.fire = object("Fire", false);
+    d.results.confetti = object("Confetti", false);
 
-    d.MeniLose = object("MeniLose", false, hud);
-    d.RewardTimerForEnd = label("RewardTimerForEnd", "5", d.MeniLose.Get());
-    eng::Object& ring = s.Create("RewardRing", d.MeniLose.Get());
-    d.ImageRewardTimer = &ring.Add<eng::Image>();
-    d.NOTnowButton = object("NOTnowButton", false, d.MeniLose.Get());
+    d.results.loseMenu = object("MeniLose", false, hud);
+    d.results.retryCountdown = label("RewardTimerForEnd", "5", d.results.loseMenu.Get());
+    eng::Object& ring = s.Create("RewardRing", d.results.loseMenu.Get());
+    d.results.retryRing = &ring.Add<eng::Image>();
+    d.results.giveUpButton = object("NOTnowButton", false, d.results.loseMenu.Get());
 
     if (configure) configure(d, s);
   });

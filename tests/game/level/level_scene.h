@@ -11,7 +11,7 @@
 #include "engine/render/render.h"
 #include "engine/services/haptics.h"
 #include "engine/services/prefs_store.h"
-#include "game/level/Instantiating.h"
+#include "game/level/level_director.h"
 #include "game/race_state.h"
 
 namespace dropline::level_test {
@@ -50,10 +50,10 @@ class LevelScene {
   static constexpr eng::Vec3 kMarkerStart{-300, -50, 0};
 
   // Runs at the end of every build of the race scene, before creation.
-  std::function<void(Instantiating&, eng::Scene&)> configure;
+  std::function<void(LevelDirector&, eng::Scene&)> configure;
 
   // The director of the scene built last.
-  Instantiating* director = nullptr;
+  LevelDirector* director = nullptr;
 
   RaceState& race() { return Race(game); }
   eng::Scene& scene() { return game.scene(); }

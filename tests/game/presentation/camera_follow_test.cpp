@@ -6,8 +6,8 @@
 #include "engine/services/haptics.h"
 #include "engine/services/local_analytics.h"
 #include "engine/services/prefs_store.h"
-#include "game/level/Instantiating.h"
-#include "game/presentation/CameraFollow.h"
+#include "game/level/level_director.h"
+#include "game/presentation/camera_follow.h"
 #include "game/race_state.h"
 
 namespace {
@@ -22,17 +22,17 @@ class CameraWorld {
     game.SetSceneBuilder(1, [this](eng::Scene& s) {
       eng::Object& d = s.Create("director");
       d.SetActive(false);  // the director itself does not run here
-      director = &d.Add<dropline::Instantiating>();
-      director->IsPlayersPush = true;
+      director = &d.Add<dropline::LevelDirector>();
+      director->runnersSpawned = true;
       player = &s.Create("runner");
       player->transform().SetPosition({30, 20, 9});
       camera = &s.Create("camera");
       camera->transform().SetPosition(kCameraStart);
-      camera->Add<dropline::CameraFollow>().ObjInstantiating = &d;
-      dropline::Race(game).Player1 = player;
+      camera->Add<dropline::CameraFollow>().directorObject = &d;
+      dropline::Race(game).runners[0] = player;
     });
     game.LoadSceneNow(1);
-    race().thisPosition = {0, kFinishY, 0};
+    race().finishPosition = {0, kFinishY, 0};
   }
   dropline::RaceState& race() { return dropline::Race(game); }
   float Height() const { return camera->transform().Position().y; }
@@ -45,7 +45,7 @@ class CameraWorld {
   eng::RecordingHaptics haptics;
   eng::LocalAnalytics analytics{"", "test"};
   eng::Game game{eng::GameConfig{}, eng::Services{&prefs, &haptics, &analytics}};
-  dropline::Instantiating* director = nullptr;
+  dropline::LevelDirector* director = nullptr;
   eng::Object* player = nullptr;
   eng::Object* camera = nullptr;
 };
@@ -60,7 +60,7 @@ TEST(CameraFollow, FollowsOnlyWhileSpawnedUncrashedAndAboveTheFinish) {
   const float edge = kFinishY + 7;
   const Case cases[] = {
       {"following", true, false, false, 20, true},
-      {"runners not spawned, even with Player1 set", false, false, false, 20, false},
+      {"runners not spawned, even with runners[0] set", false, false, false, 20, false},
       {"crashed or knocked out", true, false, true, 20, false},
       {"won and knocked out", true, true, true, 20, false},
       {"won: no effect", true, true, false, 20, true},
@@ -71,9 +71,9 @@ TEST(CameraFollow, FollowsOnlyWhileSpawnedUncrashedAndAboveTheFinish) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CameraWorld w;
-    w.director->IsPlayersPush = c.pushed;
-    w.race().CameraToWinner = c.winner;
-    w.race().CameraToLosser = c.losser;
+    w.director->runnersSpawned = c.pushed;
+    w.race().cameraOnWinner = c.winner;
+    w.race().cameraHeld = c.losser;
     w.SetPlayerHeight(c.playerY);
     for (int i = 0; i < 5; ++i) w.game.Frame(1.0f / 60);
     EXPECT_EQ(w.Height() != kCameraStart.y, c.moves);
@@ -113,12 +113,12 @@ TEST(CameraFollow, HoldsWhileCrashedThenGlidesOnFromWhereItStopped) {
   w.SetPlayerHeight(-40);
   for (int i = 0; i < 3; ++i) w.game.Frame(1.0f / 60);
   const float held = w.Height();
-  w.race().CameraToLosser = true;
+  w.race().cameraHeld = true;
   w.SetPlayerHeight(-100);
   for (int i = 0; i < 30; ++i) w.game.Frame(1.0f / 60);
   EXPECT_EQ(w.Height(), held);
 
-  w.race().CameraToLosser = false;  // the respawn put the runner back
+  w.race().cameraHeld = false;  // the respawn put the runner back
   w.game.Frame(1.0f / 60);
   EXPECT_NEAR(w.Height(), held + (-103 - held) / 6, 1e-3f);
 }

@@ -9,10 +9,10 @@
 #include "engine/services/local_analytics.h"
 #include "engine/services/prefs_store.h"
 #include "engine/ui/ui.h"
-#include "game/presentation/GuiJumper.h"
-#include "game/presentation/ParticleController.h"
-#include "game/presentation/RotateFlareHolder.h"
-#include "game/presentation/cascasca.h"
+#include "game/presentation/ui_bounce.h"
+#include "game/presentation/win_particles.h"
+#include "game/presentation/spinner.h"
+#include "game/presentation/looping_clip.h"
 #include "game/race_state.h"
 
 namespace {
@@ -34,19 +34,19 @@ struct EffectsWorld {
   std::unique_ptr<eng::Game> game;
 };
 
-// ---------------------------------------------------------------- ParticleController
+// ---------------------------------------------------------------- WinParticles
 
-TEST(ParticleController, PlaysOnceTheStageIsWonAndKeepsPlaying) {
+TEST(WinParticles, PlaysOnceTheStageIsWonAndKeepsPlaying) {
   EffectsWorld w;
   eng::Object& fire = w.game->scene().Create("fire");
   auto& effect = fire.Add<eng::ParticleEffect>();
   auto& child = w.game->scene().Create("sparks", &fire).Add<eng::ParticleEffect>();
-  fire.Add<dropline::ParticleController>();
+  fire.Add<dropline::WinParticles>();
   w.Frames(60);
   EXPECT_EQ(effect.PlayCount(), 0);
   EXPECT_FALSE(effect.IsPlaying());
 
-  dropline::Race(*w.game).NextLvl = true;
+  dropline::Race(*w.game).qualified = true;
   w.Frames(1);
   const double started = w.game->Time();
   w.Frames(60);
@@ -55,19 +55,19 @@ TEST(ParticleController, PlaysOnceTheStageIsWonAndKeepsPlaying) {
   EXPECT_EQ(effect.PlayCount(), 1);  // undisturbed while the flag stays set
   EXPECT_EQ(effect.StartTime(), started);
 
-  dropline::Race(*w.game).NextLvl = false;
+  dropline::Race(*w.game).qualified = false;
   w.Frames(30);
   EXPECT_TRUE(effect.IsPlaying());
 }
 
-// ---------------------------------------------------------------- cascasca
+// ---------------------------------------------------------------- LoopingClip
 
 TEST(Cascasca, LoopsTheDefaultClipWithoutRewindingIt) {
   EffectsWorld w;
   eng::Object& o = w.game->scene().Create("banner");
   auto& clip = o.Add<eng::ClipPlayer>();
   clip.length = 0.5f;
-  o.Add<dropline::cascasca>();
+  o.Add<dropline::LoopingClip>();
   w.Frames(1);
   EXPECT_TRUE(clip.IsPlaying());
   w.Frames(8);  // a quarter second in
@@ -83,7 +83,7 @@ TEST(Cascasca, LoopsTheDefaultClipWithoutRewindingIt) {
   EXPECT_EQ(clip.PlayCount(), 2);
 }
 
-// ---------------------------------------------------------------- GuiJumper
+// ---------------------------------------------------------------- UiBounce
 
 struct Pose {
   float x, y, sx, sy;
@@ -104,14 +104,14 @@ std::vector<Pose> RunJumper(const JumperSettings& s, int frames) {
   e.Add<eng::UiRect>();
   e.transform().SetLocalPosition(kBase);
   e.transform().SetLocalScale(kBaseScale);
-  auto& j = e.Add<dropline::GuiJumper>();
-  j.IdleTime = s.idle;
-  j.XAmplitude = s.xAmp;
-  j.XPeriod = s.xPeriod;
-  j.YAmplitude = s.yAmp;
-  j.YPeriod = s.yPeriod;
-  j.ScaleAmplitude = s.scaleAmp;
-  j.ScalePeriod = s.scalePeriod;
+  auto& j = e.Add<dropline::UiBounce>();
+  j.idleTime = s.idle;
+  j.xAmplitude = s.xAmp;
+  j.xPeriod = s.xPeriod;
+  j.yAmplitude = s.yAmp;
+  j.yPeriod = s.yPeriod;
+  j.scaleAmplitude = s.scaleAmp;
+  j.scalePeriod = s.scalePeriod;
   std::vector<Pose> out;
   for (int i = 0; i < frames; ++i) {
     w.game->Frame(kDt);
@@ -130,11 +130,11 @@ bool IsBase(const Pose& p) {
   return p.x == kBase.x && p.y == kBase.y && p.sx == kBaseScale.x && p.sy == kBaseScale.y;
 }
 
-TEST(GuiJumper, DefaultsKeepTheElementInItsBasePose) {
+TEST(UiBounce, DefaultsKeepTheElementInItsBasePose) {
   for (const Pose& p : RunJumper({}, 300)) EXPECT_TRUE(IsBase(p));
 }
 
-TEST(GuiJumper, ChannelsFollowARaisedCosineFromBaseToBaseTimesAmplitude) {
+TEST(UiBounce, ChannelsFollowARaisedCosineFromBaseToBaseTimesAmplitude) {
   struct Case {
     const char* name;
     JumperSettings s;
@@ -166,7 +166,7 @@ TEST(GuiJumper, ChannelsFollowARaisedCosineFromBaseToBaseTimesAmplitude) {
   }
 }
 
-TEST(GuiJumper, ShorterChannelRepeatsWithinTheCycleThenBothRestForTheIdleTime) {
+TEST(UiBounce, ShorterChannelRepeatsWithinTheCycleThenBothRestForTheIdleTime) {
   // x every second, y every two seconds: 64 frames of animation, then 5 s (160 frames) idle.
   auto poses = RunJumper({.idle = 5, .xAmp = 2, .xPeriod = 1, .yAmp = 2, .yPeriod = 2}, 64 + 1 + 160 + 40);
   int xPeaks = 0, yPeaks = 0;
@@ -188,7 +188,7 @@ TEST(GuiJumper, ShorterChannelRepeatsWithinTheCycleThenBothRestForTheIdleTime) {
   EXPECT_NEAR(At(poses, 65 + 160 + 15).x, 200, 1e-2f);
 }
 
-TEST(GuiJumper, NoIdleTimeStartsTheNextCycleInTheFollowingFrame) {
+TEST(UiBounce, NoIdleTimeStartsTheNextCycleInTheFollowingFrame) {
   for (float idle : {0.0f, -1.0f}) {
     SCOPED_TRACE(idle);
     auto poses = RunJumper({.idle = idle, .yAmp = 2, .yPeriod = 0.5f}, 40);
@@ -199,7 +199,7 @@ TEST(GuiJumper, NoIdleTimeStartsTheNextCycleInTheFollowingFrame) {
   }
 }
 
-// ---------------------------------------------------------------- RotateFlareHolder
+// ---------------------------------------------------------------- Spinner
 
 void ExpectSameRotation(eng::Quat a, eng::Quat b) {
   for (eng::Vec3 axis : {eng::Vec3{1, 0, 0}, eng::Vec3{0, 1, 0}, eng::Vec3{0, 0, 1}}) {
@@ -210,12 +210,12 @@ void ExpectSameRotation(eng::Quat a, eng::Quat b) {
   }
 }
 
-TEST(RotateFlareHolder, TurnsAboutItsOwnDownLeftAndBackAxesInThatOrder) {
+TEST(Spinner, TurnsAboutItsOwnDownLeftAndBackAxesInThatOrder) {
   EffectsWorld w;
   eng::Object& holder = w.game->scene().Create("flares");
   const eng::Quat start = eng::Quat::Euler(10, 20, 30);
   holder.transform().SetLocalRotation(start);
-  holder.Add<dropline::RotateFlareHolder>();
+  holder.Add<dropline::Spinner>();
 
   // At 60 frames a second: 1° about own down, then 0.5° about own left, then 0.2° about own back.
   const eng::Quat perFrame = eng::Quat::AxisAngle({0, -1, 0}, 1) * eng::Quat::AxisAngle({-1, 0, 0}, 0.5f) *

@@ -7,8 +7,8 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "game/race_state.h"
-#include "game/runners/GlobalCollision.h"
-#include "game/runners/Test.h"
+#include "game/runners/wall_sensor.h"
+#include "game/runners/player_controller.h"
 #include "runner_scene.h"
 
 namespace {
@@ -33,20 +33,20 @@ struct PlayerRig {
   eng::Object& effect = game.scene().Create("partical");
   eng::Rigidbody& body = runner.Add<eng::Rigidbody>();
   eng::CapsuleCollider& capsule = runner.Add<eng::CapsuleCollider>();
-  dropline::GlobalCollision& sensor = sensorObj.Add<dropline::GlobalCollision>();
+  dropline::WallSensor& sensor = sensorObj.Add<dropline::WallSensor>();
   eng::AnimationController& anim = runner.Add<eng::AnimationController>();
-  dropline::Test& ctl = runner.Add<dropline::Test>();
+  dropline::PlayerController& ctl = runner.Add<dropline::PlayerController>();
 
   PlayerRig() {
     facing.transform().SetPosition({10, 0, 0});
     runner.transform().SetRotation(eng::Quat::Euler(0, 90, 0));
     body.SetUseGravity(false);
     effect.SetActive(false);
-    ctl.LeftWallSlot1 = &facing;
-    ctl.GlobalCollObject = &sensorObj;
-    ctl.AnimatorThis = &anim;
-    ctl.ThisDummi = &dummy;
-    ctl.partical = &effect;
+    ctl.facingPoint = &facing;
+    ctl.wallSensorObject = &sensorObj;
+    ctl.animator = &anim;
+    ctl.feet = &dummy;
+    ctl.hitEffect = &effect;
   }
   dropline::RaceState& race() { return dropline::Race(game); }
   eng::Vec3 V() const { return body.Velocity(); }
@@ -55,30 +55,30 @@ struct PlayerRig {
   // The runner pushes off on its first steps whatever it touches; this leaves it in flight.
   void PastOpeningPushOff() {
     do Frame();
-    while (ctl.CmdJumpArmed());
+    while (ctl.PushOffArmed());
   }
 };
 
-TEST(Test, PushesOffAtFirstStepWithoutWall) {
+TEST(PlayerController, PushesOffAtFirstStepWithoutWall) {
   for (bool touchingWall : {false, true}) {
     SCOPED_TRACE(touchingWall ? "touching a wall" : "in the air");
     PlayerRig rig;
     rig.body.SetVelocity({3, -2, 4});
-    rig.sensor.OnLeftWall = touchingWall;
+    rig.sensor.onWall = touchingWall;
     rig.Frame();
     // Backward at 11 with the vertical speed kept: on a wall the wall step did not zero it.
     ExpectVec(rig.V(), {-11, -2, 0});
-    EXPECT_FALSE(rig.sensor.OnLeftWall);
+    EXPECT_FALSE(rig.sensor.onWall);
     EXPECT_EQ(rig.anim.State(), "Jump");
-    EXPECT_TRUE(rig.ctl.CmdJumpArmed());
+    EXPECT_TRUE(rig.ctl.PushOffArmed());
   }
 }
 
-TEST(Test, PushOffForcesBackwardSpeedUntilItsLengthIsSpent) {
+TEST(PlayerController, PushOffForcesBackwardSpeedUntilItsLengthIsSpent) {
   PlayerRig rig;
   int pushOffSteps = 0;
   for (int step = 0; step < 16; ++step) {
-    const bool pushOff = rig.ctl.CmdJumpArmed() && rig.ctl.HoldingTime() <= 0.3f;
+    const bool pushOff = rig.ctl.PushOffArmed() && rig.ctl.PushOffTime() <= 0.3f;
     const eng::Vec3 before{5, -0.5f * step, 7};  // whatever the physics left
     rig.body.SetVelocity(before);
     rig.Frame();
@@ -91,10 +91,10 @@ TEST(Test, PushOffForcesBackwardSpeedUntilItsLengthIsSpent) {
   }
   // Steps start at 0, 1/32, ... 9/32 s of push-off time, all within 0.3 s.
   EXPECT_EQ(pushOffSteps, 10);
-  EXPECT_FALSE(rig.ctl.CmdJumpArmed());
+  EXPECT_FALSE(rig.ctl.PushOffArmed());
 }
 
-TEST(Test, HoldBoostAddsBothPartsInFlightAndOnlyTheFirstOnAWall) {
+TEST(PlayerController, HoldBoostAddsBothPartsInFlightAndOnlyTheFirstOnAWall) {
   struct Case {
     const char* what;
     bool onWall;
@@ -112,15 +112,15 @@ TEST(Test, HoldBoostAddsBothPartsInFlightAndOnlyTheFirstOnAWall) {
     PlayerRig rig;
     rig.PastOpeningPushOff();
     rig.body.SetVelocity({0, 0, 0});
-    rig.sensor.OnLeftWall = c.onWall;
+    rig.sensor.onWall = c.onWall;
     rig.Hold(true);
     rig.Frame();
     ExpectVec(rig.V(), c.expected);
-    EXPECT_FALSE(rig.ctl.CmdJumpArmed());  // a single wall step is below the dwell
+    EXPECT_FALSE(rig.ctl.PushOffArmed());  // a single wall step is below the dwell
   }
 }
 
-TEST(Test, HoldingKeepsAddingInFlightAndReleasingChangesNothing) {
+TEST(PlayerController, HoldingKeepsAddingInFlightAndReleasingChangesNothing) {
   PlayerRig rig;
   rig.PastOpeningPushOff();
   const eng::Vec3 start{-4, -3, 0};  // no sideways drift, so the runner keeps facing +x
@@ -134,26 +134,26 @@ TEST(Test, HoldingKeepsAddingInFlightAndReleasingChangesNothing) {
   ExpectVec(rig.V(), released);
 }
 
-TEST(Test, WallHoldsVerticalSpeedAndReArmsAfterATenthOfASecond) {
+TEST(PlayerController, WallHoldsVerticalSpeedAndReArmsAfterATenthOfASecond) {
   PlayerRig rig;
   rig.PastOpeningPushOff();
-  rig.sensor.OnLeftWall = true;
+  rig.sensor.onWall = true;
   int wallSteps = 0;
-  while (!rig.ctl.CmdJumpArmed() && wallSteps < 20) {
+  while (!rig.ctl.PushOffArmed() && wallSteps < 20) {
     rig.body.SetVelocity({0, -5, 0});
     rig.Frame();
     ++wallSteps;
     EXPECT_NEAR(rig.V().y, 0, 1e-6f) << "wall step " << wallSteps;
-    EXPECT_TRUE(rig.sensor.OnLeftWall);
+    EXPECT_TRUE(rig.sensor.onWall);
   }
   EXPECT_EQ(wallSteps, 4);  // 3/32 s < 0.1 s <= 4/32 s
   rig.body.SetVelocity({0, -5, 0});
   rig.Frame();
   ExpectVec(rig.V(), {-11, -5, 0});
-  EXPECT_FALSE(rig.sensor.OnLeftWall);
+  EXPECT_FALSE(rig.sensor.onWall);
 }
 
-TEST(Test, FacesItsWallPointAboutTheVerticalAxis) {
+TEST(PlayerController, FacesItsWallPointAboutTheVerticalAxis) {
   struct Case {
     eng::Vec3 point;
     eng::Vec3 forward;
@@ -173,7 +173,7 @@ TEST(Test, FacesItsWallPointAboutTheVerticalAxis) {
   }
 }
 
-TEST(Test, RunnerRightUnderItsWallPointKeepsItsRotation) {
+TEST(PlayerController, RunnerRightUnderItsWallPointKeepsItsRotation) {
   PlayerRig rig;
   const eng::Quat turned = eng::Quat::Euler(0, 37, 0);
   rig.runner.transform().SetRotation(turned);
@@ -184,7 +184,7 @@ TEST(Test, RunnerRightUnderItsWallPointKeepsItsRotation) {
   ExpectVec(rig.runner.transform().Forward(), turned.Forward());
 }
 
-TEST(Test, ObstacleContactKillsAndFreezesTheCamera) {
+TEST(PlayerController, ObstacleContactKillsAndFreezesTheCamera) {
   struct Case {
     const char* tag;
     bool fatal;
@@ -197,33 +197,33 @@ TEST(Test, ObstacleContactKillsAndFreezesTheCamera) {
     const eng::Vec3 flying{-11, -3, 0};
     rig.body.SetVelocity(flying);
     rig.body.SetUseGravity(true);
-    rig.sensor.OnLeftWall = true;
+    rig.sensor.onWall = true;
     rig.ctl.OnContactEnter(Tagged(rig.game.scene(), c.tag));
-    EXPECT_EQ(rig.ctl.OnObs, c.fatal);
-    EXPECT_EQ(rig.ctl.IsOnRespawn, c.fatal);
-    EXPECT_EQ(rig.sensor.OnLeftWall, !c.fatal);
+    EXPECT_EQ(rig.ctl.HitPending(), c.fatal);
+    EXPECT_EQ(rig.ctl.IsDead(), c.fatal);
+    EXPECT_EQ(rig.sensor.onWall, !c.fatal);
     EXPECT_EQ(rig.body.UseGravity(), !c.fatal);
     EXPECT_EQ(rig.effect.ActiveSelf(), c.fatal);
     ExpectVec(rig.V(), c.fatal ? kDeathFallWorld : flying);
     EXPECT_EQ(rig.anim.PlayCount("Death"), c.fatal ? 1 : 0);
-    EXPECT_EQ(rig.race().CameraToLosser, c.fatal);
-    EXPECT_FALSE(rig.race().Loose);
-    EXPECT_FALSE(rig.race().NextLvl);
-    EXPECT_FALSE(rig.race().CameraToWinner);
+    EXPECT_EQ(rig.race().cameraHeld, c.fatal);
+    EXPECT_FALSE(rig.race().lost);
+    EXPECT_FALSE(rig.race().qualified);
+    EXPECT_FALSE(rig.race().cameraOnWinner);
   }
 }
 
-TEST(Test, SecondObstacleContactRestartsTheDeathFall) {
+TEST(PlayerController, SecondObstacleContactRestartsTheDeathFall) {
   PlayerRig rig;
   rig.PastOpeningPushOff();
   eng::Collider& obstacle = Tagged(rig.game.scene(), "Obs");
   rig.ctl.OnContactEnter(obstacle);
   RunFor(rig.game, 1.0);
   rig.body.SetVelocity({1, 2, 3});
-  rig.race().CameraToLosser = false;
+  rig.race().cameraHeld = false;
   rig.ctl.OnContactEnter(obstacle);
   ExpectVec(rig.V(), kDeathFallWorld);
-  EXPECT_TRUE(rig.race().CameraToLosser);
+  EXPECT_TRUE(rig.race().cameraHeld);
   EXPECT_EQ(rig.anim.PlayCount("Death"), 2);
   RunFor(rig.game, 0.875);
   EXPECT_TRUE(rig.effect.ActiveSelf());
@@ -233,60 +233,60 @@ TEST(Test, SecondObstacleContactRestartsTheDeathFall) {
   ExpectVec(rig.V(), kDeathFallWorld);
 }
 
-TEST(Test, TouchStaysDeadAfterRespawnUntilACleanWall) {
+TEST(PlayerController, TouchStaysDeadAfterRespawnUntilACleanWall) {
   PlayerRig rig;
   rig.PastOpeningPushOff();
   rig.ctl.OnContactEnter(Tagged(rig.game.scene(), "Obs"));
   rig.Hold(true);
   rig.Frame();  // a step runs before the level director has seen the hit
-  EXPECT_TRUE(rig.ctl.JumpDone());
+  EXPECT_TRUE(rig.ctl.HoldSpent());
   ExpectVec(rig.V(), kDeathFallWorld);  // no boost while dead
-  rig.sensor.OnLeftWall = true;
+  rig.sensor.onWall = true;
   rig.game.Frame(0);  // a wall seen before the hit is taken does not revive the touch
-  EXPECT_TRUE(rig.ctl.JumpDone());
-  EXPECT_FALSE(rig.sensor.OnLeftWall);  // and a dead runner drops it
+  EXPECT_TRUE(rig.ctl.HoldSpent());
+  EXPECT_FALSE(rig.sensor.onWall);  // and a dead runner drops it
 
   // The level director takes the hit, then puts the runner back.
-  rig.ctl.OnObs = false;
-  rig.ctl.IsOnRespawn = false;
+  rig.ctl.SetHitPending(false);
+  rig.ctl.SetDead(false);
   rig.body.SetVelocity({0, 0, 0});
   rig.Frame(3);
   ExpectVec(rig.V(), {0, 0, 0});
-  EXPECT_TRUE(rig.ctl.JumpDone());
+  EXPECT_TRUE(rig.ctl.HoldSpent());
 
-  rig.sensor.OnLeftWall = true;
+  rig.sensor.onWall = true;
   rig.Frame();  // the wall reset comes after this frame's step
-  EXPECT_FALSE(rig.ctl.JumpDone());
+  EXPECT_FALSE(rig.ctl.HoldSpent());
   ExpectVec(rig.V(), {0, 0, 0});
   rig.Frame();
   ExpectVec(rig.V(), {0, 0, 0.015f});  // the first boost through a wall step, as above
 }
 
-TEST(Test, LostRaceReappliesTheDeathFallEveryFrame) {
+TEST(PlayerController, LostRaceReappliesTheDeathFallEveryFrame) {
   PlayerRig rig;
-  rig.race().Loose = true;
+  rig.race().lost = true;
   rig.Hold(true);
   for (int frame = 1; frame <= 5; ++frame) {
     rig.body.SetVelocity({0, 9, 0});  // whatever the physics did, kept in the facing plane
     rig.body.SetUseGravity(true);
-    rig.sensor.OnLeftWall = true;
+    rig.sensor.onWall = true;
     rig.Frame();
     ExpectVec(rig.V(), kDeathFallWorld);
     EXPECT_FALSE(rig.body.UseGravity());
-    EXPECT_TRUE(rig.ctl.IsOnRespawn);
-    EXPECT_FALSE(rig.sensor.OnLeftWall);
+    EXPECT_TRUE(rig.ctl.IsDead());
+    EXPECT_FALSE(rig.sensor.onWall);
     EXPECT_EQ(rig.anim.PlayCount("Death"), frame);
   }
-  EXPECT_FALSE(rig.race().CameraToLosser);  // only an obstacle sets it
+  EXPECT_FALSE(rig.race().cameraHeld);  // only an obstacle sets it
 }
 
-TEST(Test, ScrollsRopeTexturesLateWhileHeld) {
+TEST(PlayerController, ScrollsRopeTexturesLateWhileHeld) {
   PlayerRig rig;
   eng::Material up, down, line;
   for (eng::Material* m : {&up, &down, &line}) m->mainTextureOffset = {0.5f, 0.25f};
-  rig.ctl.UpRope = &up;
-  rig.ctl.DownRope = &down;
-  rig.ctl.RopeLine = &line;
+  rig.ctl.ropeUpMaterial = &up;
+  rig.ctl.ropeDownMaterial = &down;
+  rig.ctl.strapMaterial = &line;
   rig.Hold(true);
   rig.Frame(2);
   rig.Hold(false);
@@ -307,7 +307,7 @@ TEST(Test, ScrollsRopeTexturesLateWhileHeld) {
   EXPECT_NEAR(up.mainTextureOffset.x, -2 * oneStep, 1e-6f);  // released: no more steps
 }
 
-TEST(Test, LandingCheckPlaysFinishJumpOverLayerEightAhead) {
+TEST(PlayerController, LandingCheckPlaysFinishJumpOverLayerEightAhead) {
   struct Case {
     const char* what;
     int layer;
@@ -327,7 +327,7 @@ TEST(Test, LandingCheckPlaysFinishJumpOverLayerEightAhead) {
     // A fixed base point, so the ray does not follow the runner's push-off.
     eng::Object& base = rig.game.scene().Create("base");
     base.transform().SetPosition({0, 0, 0});
-    rig.ctl.ThisDummi = &base;
+    rig.ctl.feet = &base;
     rig.runner.transform().SetPosition({-2, 0, 0});
     rig.facing.transform().SetPosition({1000, 0, 0});
     eng::Object& ledge = rig.game.scene().Create("ledge");
@@ -336,25 +336,25 @@ TEST(Test, LandingCheckPlaysFinishJumpOverLayerEightAhead) {
     ledge.Add<eng::BoxCollider>();
     RunFor(rig.game, 0.45);
     EXPECT_EQ(rig.anim.PlayCount("FinishJump"), 0);  // the check starts 0.5 s after the push-off
-    if (c.dead) rig.ctl.IsOnRespawn = true;
+    if (c.dead) rig.ctl.SetDead(true);
     RunFor(rig.game, 0.2);
     EXPECT_EQ(rig.anim.PlayCount("FinishJump") > 0, c.plays);
   }
 }
 
-TEST(Test, RunsWithMissingSetupPieces) {
+TEST(PlayerController, RunsWithMissingSetupPieces) {
   eng::Game game(runners_test::ExactStepConfig(), {});
   eng::Object& runner = game.scene().Create("Player");
   eng::Object& noSensor = game.scene().Create("GlobalColl", &runner);
-  auto& ctl = runner.Add<dropline::Test>();
-  ctl.GlobalCollObject = &noSensor;  // set, but without its sensor
+  auto& ctl = runner.Add<dropline::PlayerController>();
+  ctl.wallSensorObject = &noSensor;  // set, but without its sensor
   game.input().pointerHeld = true;
   RunFor(game, 1.0);
   ctl.OnContactEnter(Tagged(game.scene(), "Obs"));
-  dropline::Race(game).Loose = true;
+  dropline::Race(game).lost = true;
   RunFor(game, 2.5);
-  EXPECT_TRUE(ctl.IsOnRespawn);
-  EXPECT_TRUE(dropline::Race(game).CameraToLosser);
+  EXPECT_TRUE(ctl.IsDead());
+  EXPECT_TRUE(dropline::Race(game).cameraHeld);
 }
 
 }  // namespace

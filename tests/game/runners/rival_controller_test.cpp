@@ -8,9 +8,9 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "game/race_state.h"
-#include "game/runners/GlobalCollision.h"
-#include "game/runners/TestNPC.h"
-#include "game/runners/TriggerObs.h"
+#include "game/runners/wall_sensor.h"
+#include "game/runners/rival_controller.h"
+#include "game/runners/look_ahead_sensor.h"
 #include "runner_scene.h"
 
 namespace {
@@ -37,27 +37,27 @@ struct RivalRig {
   eng::Object& effect = game.scene().Create("partical");
   eng::Rigidbody& body = rival.Add<eng::Rigidbody>();
   eng::CapsuleCollider& capsule = rival.Add<eng::CapsuleCollider>();
-  dropline::GlobalCollision& sensor = sensorObj.Add<dropline::GlobalCollision>();
-  dropline::TriggerObs& lookAhead = lookAheadObj.Add<dropline::TriggerObs>();
+  dropline::WallSensor& sensor = sensorObj.Add<dropline::WallSensor>();
+  dropline::LookAheadSensor& lookAhead = lookAheadObj.Add<dropline::LookAheadSensor>();
   eng::AnimationController& anim = rival.Add<eng::AnimationController>();
-  dropline::TestNPC& ctl = rival.Add<dropline::TestNPC>();
+  dropline::RivalController& ctl = rival.Add<dropline::RivalController>();
 
   RivalRig() {
     facing.transform().SetPosition({10, 0, 0});
     rival.transform().SetRotation(eng::Quat::Euler(0, 90, 0));
     body.SetUseGravity(false);
     effect.SetActive(false);
-    ctl.LeftWallSlot1 = &facing;
-    ctl.GlobalCollObject = &sensorObj;
-    ctl.ScriptTO = &lookAhead;
-    ctl.AnimatorThis = &anim;
-    ctl.partical = &effect;
+    ctl.facingPoint = &facing;
+    ctl.wallSensorObject = &sensorObj;
+    ctl.lookAhead = &lookAhead;
+    ctl.animator = &anim;
+    ctl.hitEffect = &effect;
   }
   eng::Vec3 V() const { return body.Velocity(); }
   void Frame(int n = 1) { runners_test::Frames(game, n); }
   // The first wall contact is an immediate push-off; this spends it and stops the rival.
   void PastFirstPushOff() {
-    sensor.OnLeftWall = true;
+    sensor.onWall = true;
     Frame();
     body.SetVelocity({0, 0, 0});
   }
@@ -67,52 +67,52 @@ struct RivalRig {
   }
 };
 
-TEST(TestNPC, FirstWallContactPushesOffAtOnceThenEverySevenTenthsOnTheWall) {
+TEST(RivalController, FirstWallContactPushesOffAtOnceThenEverySevenTenthsOnTheWall) {
   RivalRig rig;
-  rig.sensor.OnLeftWall = true;
+  rig.sensor.onWall = true;
   rig.Frame();
   ExpectVec(rig.V(), kFullJumpWorld);
-  EXPECT_FALSE(rig.sensor.OnLeftWall);
+  EXPECT_FALSE(rig.sensor.onWall);
   EXPECT_EQ(rig.anim.State(), "Jump");
 
   // The next wall: the rival slides (nothing holds its vertical speed) until re-armed.
   const eng::Vec3 sliding{0, -1, 0};
   rig.body.SetVelocity(sliding);
-  rig.sensor.OnLeftWall = true;
+  rig.sensor.onWall = true;
   int wallFrames = 0;
-  while (!rig.ctl.CmdJumpArmed() && wallFrames < 40) {
+  while (!rig.ctl.PushOffArmed() && wallFrames < 40) {
     rig.Frame();
     ++wallFrames;
     ExpectVec(rig.V(), sliding);
   }
   EXPECT_EQ(wallFrames, 23);  // 22/32 s < 0.7 s <= 23/32 s
-  EXPECT_TRUE(rig.sensor.OnLeftWall);
+  EXPECT_TRUE(rig.sensor.onWall);
   rig.Frame();
   ExpectVec(rig.V(), kFullJumpWorld);
-  EXPECT_FALSE(rig.sensor.OnLeftWall);
+  EXPECT_FALSE(rig.sensor.onWall);
 }
 
-TEST(TestNPC, SumsWallTimeAcrossWalls) {
+TEST(RivalController, SumsWallTimeAcrossWalls) {
   RivalRig rig;
   rig.PastFirstPushOff();
-  rig.sensor.OnLeftWall = true;
+  rig.sensor.onWall = true;
   rig.Frame(12);  // 0.375 s on this wall
   rig.ctl.OnContactEnter(Tagged(rig.game.scene(), "Obs"));  // leaves the wall without a push-off
-  ASSERT_FALSE(rig.sensor.OnLeftWall);
+  ASSERT_FALSE(rig.sensor.onWall);
   // Put back by the level director.
-  rig.ctl.OnObs = false;
-  rig.ctl.IsOnRespawn = false;
+  rig.ctl.SetHitPending(false);
+  rig.ctl.SetDead(false);
   rig.body.SetVelocity({0, 0, 0});
 
-  rig.sensor.OnLeftWall = true;
+  rig.sensor.onWall = true;
   rig.Frame(11);  // 0.375 + 11/32 s = 0.71875 s: re-armed on this frame
-  EXPECT_TRUE(rig.ctl.CmdJumpArmed());
+  EXPECT_TRUE(rig.ctl.PushOffArmed());
   ExpectVec(rig.V(), {0, 0, 0});
   rig.Frame();
   ExpectVec(rig.V(), kFullJumpWorld);
 }
 
-TEST(TestNPC, JumpTypeFollowsTheLookAhead) {
+TEST(RivalController, JumpTypeFollowsTheLookAhead) {
   struct Case {
     const char* what;
     std::vector<std::string> enter;
@@ -136,15 +136,15 @@ TEST(TestNPC, JumpTypeFollowsTheLookAhead) {
       rig.lookAhead.OnTriggerEnter(*inside.back());
     }
     for (size_t i = 0; i < c.leave.size(); ++i) rig.lookAhead.OnTriggerLeave(*inside[i]);
-    rig.sensor.OnLeftWall = true;
+    rig.sensor.onWall = true;
     rig.Frame();
     ExpectVec(rig.V(), c.expected);
   }
 }
 
-TEST(TestNPC, StuckRivalIsThrownAfterFourAndAHalfSecondsWithItsColliderOffBriefly) {
+TEST(RivalController, StuckRivalIsThrownAfterFourAndAHalfSecondsWithItsColliderOffBriefly) {
   RivalRig rig;
-  rig.sensor.OBS = true;
+  rig.sensor.touchedObstacle = true;
   rig.Frame(144);  // exactly 4.5 s at rest: not yet over the limit
   EXPECT_EQ(rig.ctl.Unsticks(), 0);
   ExpectVec(rig.V(), {0, 0, 0});
@@ -155,7 +155,7 @@ TEST(TestNPC, StuckRivalIsThrownAfterFourAndAHalfSecondsWithItsColliderOffBriefl
   ExpectVec(rig.V(), kFullJumpWorld);
   EXPECT_FALSE(rig.capsule.Enabled());
   EXPECT_TRUE(rig.ctl.InGrace());
-  EXPECT_FALSE(rig.sensor.OBS);
+  EXPECT_FALSE(rig.sensor.touchedObstacle);
 
   RunFor(rig.game, 0.15);
   EXPECT_FALSE(rig.capsule.Enabled());
@@ -167,36 +167,36 @@ TEST(TestNPC, StuckRivalIsThrownAfterFourAndAHalfSecondsWithItsColliderOffBriefl
   EXPECT_EQ(rig.ctl.Unsticks(), 1);   // moving away fast enough: no second throw
 }
 
-TEST(TestNPC, GracePeriodForcesFullJumpsAndIgnoresObstaclesFor5Point2Seconds) {
+TEST(RivalController, GracePeriodForcesFullJumpsAndIgnoresObstaclesFor5Point2Seconds) {
   RivalRig rig;
   rig.UntilUnstuck();
   RunFor(rig.game, 5.0);
   ASSERT_TRUE(rig.ctl.InGrace());
 
   rig.lookAhead.OnTriggerEnter(Tagged(rig.game.scene(), "Obs"));
-  rig.sensor.OnLeftWall = true;
+  rig.sensor.onWall = true;
   rig.Frame();
   ExpectVec(rig.V(), kFullJumpWorld);  // light by the look-ahead, full by the grace
 
   rig.ctl.OnContactEnter(Tagged(rig.game.scene(), "Obs"));
-  EXPECT_FALSE(rig.ctl.OnObs);
-  EXPECT_FALSE(rig.ctl.IsOnRespawn);
+  EXPECT_FALSE(rig.ctl.HitPending());
+  EXPECT_FALSE(rig.ctl.IsDead());
   ExpectVec(rig.V(), kFullJumpWorld);
 
   RunFor(rig.game, 0.25);  // past 5.2 s after the throw
   EXPECT_FALSE(rig.ctl.InGrace());
   rig.ctl.OnContactEnter(Tagged(rig.game.scene(), "Obs"));
-  EXPECT_TRUE(rig.ctl.OnObs);
+  EXPECT_TRUE(rig.ctl.HitPending());
 }
 
-TEST(TestNPC, EarlierObstacleHitEndsTheUnsticksGraceEarly) {
+TEST(RivalController, EarlierObstacleHitEndsTheUnsticksGraceEarly) {
   RivalRig rig;
   rig.Frame(64);  // 2 s of stuck time
   const double hit = rig.game.Time();
   rig.ctl.OnContactEnter(Tagged(rig.game.scene(), "Obs"));
   // Put back at rest at once, so the stuck time keeps growing.
-  rig.ctl.OnObs = false;
-  rig.ctl.IsOnRespawn = false;
+  rig.ctl.SetHitPending(false);
+  rig.ctl.SetDead(false);
   rig.body.SetVelocity({0, 0, 0});
   rig.UntilUnstuck();
   ASSERT_TRUE(rig.ctl.InGrace());
@@ -206,27 +206,27 @@ TEST(TestNPC, EarlierObstacleHitEndsTheUnsticksGraceEarly) {
   EXPECT_FALSE(rig.ctl.InGrace());
 }
 
-TEST(TestNPC, ObstacleContactKillsTheRivalWithoutTouchingTheCamera) {
+TEST(RivalController, ObstacleContactKillsTheRivalWithoutTouchingTheCamera) {
   RivalRig rig;
   rig.Frame();
   rig.body.SetUseGravity(true);
-  rig.sensor.OnLeftWall = true;
+  rig.sensor.onWall = true;
   rig.ctl.OnContactEnter(Tagged(rig.game.scene(), "Obs"));
-  EXPECT_TRUE(rig.ctl.OnObs);
-  EXPECT_TRUE(rig.ctl.IsOnRespawn);
-  EXPECT_FALSE(rig.sensor.OnLeftWall);
+  EXPECT_TRUE(rig.ctl.HitPending());
+  EXPECT_TRUE(rig.ctl.IsDead());
+  EXPECT_FALSE(rig.sensor.onWall);
   EXPECT_FALSE(rig.body.UseGravity());
   ExpectVec(rig.V(), kDeathFallWorld);
   EXPECT_EQ(rig.anim.State(), "Death");
   EXPECT_TRUE(rig.effect.ActiveSelf());
-  EXPECT_FALSE(dropline::Race(rig.game).CameraToLosser);
+  EXPECT_FALSE(dropline::Race(rig.game).cameraHeld);
   EXPECT_FALSE(rig.ctl.InGrace());
 
   // Dead: a wall contact gives no push-off, and the short wall frame disarms the jump.
-  rig.sensor.OnLeftWall = true;
+  rig.sensor.onWall = true;
   rig.Frame();
   ExpectVec(rig.V(), kDeathFallWorld);
-  EXPECT_FALSE(rig.ctl.CmdJumpArmed());
+  EXPECT_FALSE(rig.ctl.PushOffArmed());
   RunFor(rig.game, 0.8);
   EXPECT_TRUE(rig.effect.ActiveSelf());
   RunFor(rig.game, 0.2);
@@ -236,36 +236,36 @@ TEST(TestNPC, ObstacleContactKillsTheRivalWithoutTouchingTheCamera) {
     RivalRig other;
     other.Frame();
     other.ctl.OnContactEnter(Tagged(other.game.scene(), tag));
-    EXPECT_FALSE(other.ctl.OnObs) << tag;
+    EXPECT_FALSE(other.ctl.HitPending()) << tag;
     ExpectVec(other.V(), {0, 0, 0}, tag);
   }
 }
 
-TEST(TestNPC, EscapeChanceTurnsAFatalContactIntoAPlainThrow) {
+TEST(RivalController, EscapeChanceTurnsAFatalContactIntoAPlainThrow) {
   RivalRig rig;
   rig.ctl.escapeChance = 1;
   rig.Frame();
   rig.body.SetUseGravity(true);
   rig.ctl.OnContactEnter(Tagged(rig.game.scene(), "Obs"));
   ExpectVec(rig.V(), {-15.5f, -12, 0});
-  EXPECT_FALSE(rig.ctl.OnObs);
-  EXPECT_FALSE(rig.ctl.IsOnRespawn);
+  EXPECT_FALSE(rig.ctl.HitPending());
+  EXPECT_FALSE(rig.ctl.IsDead());
   EXPECT_TRUE(rig.body.UseGravity());
   EXPECT_FALSE(rig.effect.ActiveSelf());
   EXPECT_EQ(rig.anim.PlayCount("Death"), 0);
 }
 
-TEST(TestNPC, IgnoresTheTouchAndTheLostRace) {
+TEST(RivalController, IgnoresTheTouchAndTheLostRace) {
   RivalRig rig;
   rig.game.input().pointerHeld = true;
-  dropline::Race(rig.game).Loose = true;
+  dropline::Race(rig.game).lost = true;
   rig.Frame(10);
   ExpectVec(rig.V(), {0, 0, 0});
-  EXPECT_FALSE(rig.ctl.IsOnRespawn);
+  EXPECT_FALSE(rig.ctl.IsDead());
   EXPECT_EQ(rig.anim.PlayCount("Death"), 0);
 }
 
-TEST(TestNPC, DisabledRivalRunsNoStuckCheck) {
+TEST(RivalController, DisabledRivalRunsNoStuckCheck) {
   RivalRig rig;
   rig.Frame();
   const float before = rig.ctl.StuckTime();
@@ -278,7 +278,7 @@ TEST(TestNPC, DisabledRivalRunsNoStuckCheck) {
   EXPECT_EQ(rig.ctl.StuckTime(), before + kDt);
 }
 
-TEST(TestNPC, FirstFrameStopsCollisionsBetweenLayers0And12) {
+TEST(RivalController, FirstFrameStopsCollisionsBetweenLayers0And12) {
   RivalRig rig;
   ASSERT_TRUE(rig.game.scene().Physics().LayersCollide(0, 12));
   rig.Frame();
@@ -287,16 +287,16 @@ TEST(TestNPC, FirstFrameStopsCollisionsBetweenLayers0And12) {
   EXPECT_TRUE(rig.game.scene().Physics().LayersCollide(0, 8));
 }
 
-TEST(TestNPC, RunsWithMissingSetupPieces) {
+TEST(RivalController, RunsWithMissingSetupPieces) {
   eng::Game game(runners_test::ExactStepConfig(), {});
   eng::Object& rival = game.scene().Create("Rival");
   eng::Object& noSensor = game.scene().Create("GlobalColl", &rival);
-  auto& ctl = rival.Add<dropline::TestNPC>();
-  ctl.GlobalCollObject = &noSensor;  // set, but without its sensor
+  auto& ctl = rival.Add<dropline::RivalController>();
+  ctl.wallSensorObject = &noSensor;  // set, but without its sensor
   RunFor(game, 6.0);
   ctl.OnContactEnter(Tagged(game.scene(), "Obs"));
   RunFor(game, 1.5);
-  EXPECT_TRUE(ctl.IsOnRespawn);
+  EXPECT_TRUE(ctl.IsDead());
 }
 
 }  // namespace

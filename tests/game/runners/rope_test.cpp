@@ -6,9 +6,9 @@
 #include "engine/core/game.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
-#include "game/runners/LineRendering.h"
-#include "game/runners/Rope.h"
-#include "game/runners/RopeLine.h"
+#include "game/runners/rope_guide_line.h"
+#include "game/runners/rope_pull.h"
+#include "game/runners/rope_guide_line.h"
 #include "runner_scene.h"
 
 namespace {
@@ -22,7 +22,7 @@ struct RopeRig {
   eng::Object& ropeObj = game.scene().Create("rope");
   eng::Rigidbody& body = ropeObj.Add<eng::Rigidbody>();
   eng::SphereCollider& volume = ropeObj.Add<eng::SphereCollider>();
-  dropline::Rope& rope = ropeObj.Add<dropline::Rope>();
+  dropline::RopePull& rope = ropeObj.Add<dropline::RopePull>();
   RopeRig() { volume.isTrigger = true; }
 };
 
@@ -72,9 +72,7 @@ TEST(Rope, DoesNothingBeforeItsFirstFrame) {
 }
 
 // Both guide lines run from a point fixed to the player's spawn point to their own object.
-template <class Line>
 void ExpectLineFollowsSpawnPointAndCarrier(eng::Vec3 anchorOffset) {
-  SCOPED_TRACE(typeid(Line).name());
   eng::Game game(runners_test::ExactStepConfig(), {});
   eng::Object& spawn = game.scene().Create("RespPlayer");
   spawn.transform().SetPosition({10, 300, 4});
@@ -83,7 +81,7 @@ void ExpectLineFollowsSpawnPointAndCarrier(eng::Vec3 anchorOffset) {
   eng::Object& carrier = game.scene().Create("line", &holder);
   carrier.transform().SetLocalPosition({4, 5, 6});
   auto& line = carrier.Add<eng::LineRenderer>();
-  carrier.Add<Line>();
+  carrier.Add<dropline::RopeGuideLine>().anchorOffset = anchorOffset;
 
   game.Frame(kDt);
   ExpectVec(line.points[0], spawn.transform().Position() + anchorOffset, "anchor");
@@ -103,12 +101,12 @@ void ExpectLineFollowsSpawnPointAndCarrier(eng::Vec3 anchorOffset) {
   ExpectVec(line.points[1], {4, -35, 8}, "carrier without spawn point");
 }
 
-TEST(RopeLine, AnchorsBelowTheSpawnPointAndFollowsIt) {
-  ExpectLineFollowsSpawnPointAndCarrier<dropline::RopeLine>({-2, -250, 0});
+TEST(RopeGuideLine, AnchorsBelowTheSpawnPointAndFollowsIt) {
+  ExpectLineFollowsSpawnPointAndCarrier({-2, -250, 0});
 }
 
-TEST(LineRendering, AnchorsAboveTheSpawnPointAndFollowsIt) {
-  ExpectLineFollowsSpawnPointAndCarrier<dropline::LineRendering>({0, 50, 0});
+TEST(RopeGuideLine, AnchorsAboveTheSpawnPointAndFollowsIt) {
+  ExpectLineFollowsSpawnPointAndCarrier({0, 50, 0});
 }
 
 }  // namespace

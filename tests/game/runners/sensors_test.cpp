@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "engine/core/game.h"
-#include "game/runners/EnemyCollision.h"
-#include "game/runners/GlobalCollision.h"
-#include "game/runners/TriggerForDoubleJump.h"
-#include "game/runners/TriggerObs.h"
+#include "game/runners/side_sensor.h"
+#include "game/runners/wall_sensor.h"
+#include "game/runners/look_ahead_sensor.h"
+#include "game/runners/look_ahead_sensor.h"
 #include "runner_scene.h"
 
 namespace {
 
-using dropline::EnemyCollision;
-using dropline::GlobalCollision;
-using dropline::TriggerForDoubleJump;
-using dropline::TriggerObs;
+using dropline::SideSensor;
+using dropline::WallSensor;
+using dropline::LookAheadSensor;
+using dropline::LookAheadSensor;
 using runners_test::Tagged;
 
 struct Flags {
@@ -24,8 +24,8 @@ struct Flags {
   friend bool operator==(const Flags&, const Flags&) = default;
 };
 
-Flags Read(const GlobalCollision& s) {
-  return {s.FreeJump, s.OnLeftWall, s.OnRightWall, s.OnCorner, s.OnWallDouble, s.Falling, s.UpCorner, s.OBS};
+Flags Read(const WallSensor& s) {
+  return {s.onGround, s.onWall, s.onRightWall, s.onCorner, s.onDoubleWall, s.falling, s.upCorner, s.touchedObstacle};
 }
 
 std::string Show(const Flags& f) {
@@ -64,10 +64,10 @@ const TagCase kTagCases[] = {
     {"", {}},
 };
 
-TEST(GlobalCollision, EnterLatchesTheFlagsOfItsTagAndLeavingKeepsAllButTheCorner) {
+TEST(WallSensor, EnterLatchesTheFlagsOfItsTagAndLeavingKeepsAllButTheCorner) {
   eng::Game game(runners_test::ExactStepConfig(), {});
   for (const TagCase& c : kTagCases) {
-    auto& sensor = game.scene().Create("sensor").Add<GlobalCollision>();
+    auto& sensor = game.scene().Create("sensor").Add<WallSensor>();
     eng::Collider& other = Tagged(game.scene(), c.tag);
     sensor.OnTriggerEnter(other);
     EXPECT_EQ(Read(sensor), c.expected) << "'" << c.tag << "' set " << Show(Read(sensor));
@@ -78,23 +78,23 @@ TEST(GlobalCollision, EnterLatchesTheFlagsOfItsTagAndLeavingKeepsAllButTheCorner
   }
 }
 
-TEST(GlobalCollision, FirstOfTwoCornersLeavingClearsTheCornerFlag) {
+TEST(WallSensor, FirstOfTwoCornersLeavingClearsTheCornerFlag) {
   eng::Game game(runners_test::ExactStepConfig(), {});
-  auto& sensor = game.scene().Create("sensor").Add<GlobalCollision>();
+  auto& sensor = game.scene().Create("sensor").Add<WallSensor>();
   eng::Collider& a = Tagged(game.scene(), "Corner");
   eng::Collider& b = Tagged(game.scene(), "Corner");
   sensor.OnTriggerEnter(a);
   sensor.OnTriggerEnter(b);
   sensor.OnTriggerLeave(a);
-  EXPECT_FALSE(sensor.OnCorner);  // b is still inside, but the sensor keeps no count
+  EXPECT_FALSE(sensor.onCorner);  // b is still inside, but the sensor keeps no count
   sensor.OnTriggerEnter(a);
-  EXPECT_TRUE(sensor.OnCorner);
+  EXPECT_TRUE(sensor.onCorner);
 }
 
 // A runner: its main sensor and a side sensor that mirrors it.
 struct SideRunner {
-  GlobalCollision* main;
-  EnemyCollision* side;
+  WallSensor* main;
+  SideSensor* side;
   eng::Collider* sideVolume;
 };
 
@@ -104,21 +104,21 @@ SideRunner MakeSideRunner(eng::Scene& scene, float x) {
   eng::Object& mainObj = scene.Create("GlobalColl", &root);
   eng::Object& sideObj = scene.Create("EnemyColl", &root);
   sideObj.tag = "Enemy";
-  SideRunner r{&mainObj.Add<GlobalCollision>(), &sideObj.Add<EnemyCollision>(), &sideObj.Add<eng::BoxCollider>()};
+  SideRunner r{&mainObj.Add<WallSensor>(), &sideObj.Add<SideSensor>(), &sideObj.Add<eng::BoxCollider>()};
   r.sideVolume->isTrigger = true;
-  r.side->GlobColl = &mainObj;
+  r.side->wallSensorObject = &mainObj;
   return r;
 }
 
-TEST(EnemyCollision, CountsOnlyARunnerOffEveryWallAndTheGround) {
+TEST(SideSensor, CountsOnlyARunnerOffEveryWallAndTheGround) {
   struct Case {
     const char* what;
-    bool GlobalCollision::*flag;
-    bool EnemyCollision::*mirror;
+    bool WallSensor::*flag;
+    bool SideSensor::*mirror;
   };
-  const Case cases[] = {{"left wall", &GlobalCollision::OnLeftWall, &EnemyCollision::OnLeft},
-                        {"right wall", &GlobalCollision::OnRightWall, &EnemyCollision::OnRight},
-                        {"ground", &GlobalCollision::FreeJump, &EnemyCollision::OnGround}};
+  const Case cases[] = {{"left wall", &WallSensor::onWall, &SideSensor::onWall},
+                        {"right wall", &WallSensor::onRightWall, &SideSensor::onRightWall},
+                        {"ground", &WallSensor::onGround, &SideSensor::onGround}};
   for (const Case& c : cases) {
     eng::Game game(runners_test::ExactStepConfig(), {});
     SideRunner me = MakeSideRunner(game.scene(), 1000);
@@ -126,22 +126,22 @@ TEST(EnemyCollision, CountsOnlyARunnerOffEveryWallAndTheGround) {
     other.main->*c.flag = true;
     game.Frame(runners_test::kDt);
     me.side->OnTriggerEnter(*other.sideVolume);
-    EXPECT_FALSE(me.side->Enemy) << c.what;
+    EXPECT_FALSE(me.side->metRunner) << c.what;
 
     // The mirror is refreshed every frame; a meeting once the other is free counts, for good.
     other.main->*c.flag = false;
     game.Frame(runners_test::kDt);
     me.side->OnTriggerEnter(*other.sideVolume);
-    EXPECT_TRUE(me.side->Enemy) << c.what;
+    EXPECT_TRUE(me.side->metRunner) << c.what;
     other.main->*c.flag = true;
     game.Frame(runners_test::kDt);
     me.side->OnTriggerEnter(*other.sideVolume);
-    EXPECT_TRUE(me.side->Enemy) << c.what;
+    EXPECT_TRUE(me.side->metRunner) << c.what;
     EXPECT_TRUE(other.side->*c.mirror) << c.what;
   }
 }
 
-TEST(EnemyCollision, IgnoresOtherTagsAndEnemiesWithoutASideSensor) {
+TEST(SideSensor, IgnoresOtherTagsAndEnemiesWithoutASideSensor) {
   eng::Game game(runners_test::ExactStepConfig(), {});
   SideRunner me = MakeSideRunner(game.scene(), 1000);
   SideRunner untagged = MakeSideRunner(game.scene(), 2000);
@@ -150,10 +150,10 @@ TEST(EnemyCollision, IgnoresOtherTagsAndEnemiesWithoutASideSensor) {
   me.side->OnTriggerEnter(*untagged.sideVolume);
   me.side->OnTriggerEnter(Tagged(game.scene(), "Enemy"));
   me.side->OnTriggerEnter(Tagged(game.scene(), "enemy"));
-  EXPECT_FALSE(me.side->Enemy);
+  EXPECT_FALSE(me.side->metRunner);
 }
 
-TEST(EnemyCollision, KeepsTheWorldOrientationWhateverWayTheRunnerTurns) {
+TEST(SideSensor, KeepsTheWorldOrientationWhateverWayTheRunnerTurns) {
   eng::Game game(runners_test::ExactStepConfig(), {});
   SideRunner me = MakeSideRunner(game.scene(), 1000);
   eng::Object& runner = *me.side->GetObject().Parent();
@@ -165,15 +165,14 @@ TEST(EnemyCollision, KeepsTheWorldOrientationWhateverWayTheRunnerTurns) {
   }
 }
 
-// The two look-ahead sensors share their list logic; they differ in the tags they count.
-bool Clear(const TriggerObs& s) { return s.NoObs; }
-bool Clear(const TriggerForDoubleJump& s) { return s.NoObsForDouble; }
+// The two look-ahead volumes share their list logic; they differ in whether corners count.
+bool Clear(const LookAheadSensor& s) { return s.clear; }
 
-template <class Sensor>
-void ExpectOverlappingObstaclesClearOnlyWhenAllLeft() {
-  SCOPED_TRACE(typeid(Sensor).name());
+void ExpectOverlappingObstaclesClearOnlyWhenAllLeft(bool countsCorners) {
+  SCOPED_TRACE(countsCorners ? "counting corners" : "obstacles only");
   eng::Game game(runners_test::ExactStepConfig(), {});
-  auto& sensor = game.scene().Create("look-ahead").template Add<Sensor>();
+  auto& sensor = game.scene().Create("look-ahead").Add<LookAheadSensor>();
+  sensor.countsCorners = countsCorners;
   game.Frame(runners_test::kDt);
   ASSERT_TRUE(Clear(sensor));
   eng::Collider& a = Tagged(game.scene(), "Obs");
@@ -194,16 +193,16 @@ void ExpectOverlappingObstaclesClearOnlyWhenAllLeft() {
   EXPECT_TRUE(Clear(sensor));
 }
 
-TEST(TriggerObs, OverlappingObstaclesClearOnlyWhenAllHaveLeft) {
-  ExpectOverlappingObstaclesClearOnlyWhenAllLeft<TriggerObs>();
-  ExpectOverlappingObstaclesClearOnlyWhenAllLeft<TriggerForDoubleJump>();
+TEST(LookAheadSensor, OverlappingObstaclesClearOnlyWhenAllHaveLeft) {
+  ExpectOverlappingObstaclesClearOnlyWhenAllLeft(true);
+  ExpectOverlappingObstaclesClearOnlyWhenAllLeft(false);
 }
 
-template <class Sensor>
-void ExpectHiddenObstacleStaysCounted() {
-  SCOPED_TRACE(typeid(Sensor).name());
+void ExpectHiddenObstacleStaysCounted(bool countsCorners) {
+  SCOPED_TRACE(countsCorners ? "counting corners" : "obstacles only");
   eng::Game game(runners_test::ExactStepConfig(), {});
-  auto& sensor = game.scene().Create("look-ahead").template Add<Sensor>();
+  auto& sensor = game.scene().Create("look-ahead").Add<LookAheadSensor>();
+  sensor.countsCorners = countsCorners;
   game.Frame(runners_test::kDt);
   eng::Collider& inside = Tagged(game.scene(), "Obs");
   sensor.OnTriggerEnter(inside);
@@ -214,12 +213,12 @@ void ExpectHiddenObstacleStaysCounted() {
   EXPECT_EQ(sensor.Count(), 1u);
 }
 
-TEST(TriggerObs, ObstacleHiddenInsideTheVolumeStaysCounted) {
-  ExpectHiddenObstacleStaysCounted<TriggerObs>();
-  ExpectHiddenObstacleStaysCounted<TriggerForDoubleJump>();
+TEST(LookAheadSensor, ObstacleHiddenInsideTheVolumeStaysCounted) {
+  ExpectHiddenObstacleStaysCounted(true);
+  ExpectHiddenObstacleStaysCounted(false);
 }
 
-TEST(TriggerObs, CornersBlockOnlyTheRivalsLookAhead) {
+TEST(LookAheadSensor, CornersBlockOnlyAVolumeThatCountsThem) {
   struct Case {
     const char* tag;
     bool blocksLookAhead;
@@ -229,18 +228,19 @@ TEST(TriggerObs, CornersBlockOnlyTheRivalsLookAhead) {
                         {"corner", false, false},  {"LeftWall", false, false}, {"UpCorner", false, false}};
   for (const Case& c : cases) {
     eng::Game game(runners_test::ExactStepConfig(), {});
-    auto& lookAhead = game.scene().Create("look-ahead").Add<TriggerObs>();
-    auto& forDouble = game.scene().Create("double").Add<TriggerForDoubleJump>();
+    auto& lookAhead = game.scene().Create("look-ahead").Add<LookAheadSensor>();
+    auto& forDouble = game.scene().Create("double").Add<LookAheadSensor>();
+    forDouble.countsCorners = false;
     game.Frame(runners_test::kDt);
     eng::Collider& other = Tagged(game.scene(), c.tag);
     lookAhead.OnTriggerEnter(other);
     forDouble.OnTriggerEnter(other);
-    EXPECT_EQ(!lookAhead.NoObs, c.blocksLookAhead) << c.tag;
-    EXPECT_EQ(!forDouble.NoObsForDouble, c.blocksDouble) << c.tag;
+    EXPECT_EQ(!lookAhead.clear, c.blocksLookAhead) << c.tag;
+    EXPECT_EQ(!forDouble.clear, c.blocksDouble) << c.tag;
     lookAhead.OnTriggerLeave(other);
     forDouble.OnTriggerLeave(other);
-    EXPECT_TRUE(lookAhead.NoObs) << c.tag;
-    EXPECT_TRUE(forDouble.NoObsForDouble) << c.tag;
+    EXPECT_TRUE(lookAhead.clear) << c.tag;
+    EXPECT_TRUE(forDouble.clear) << c.tag;
   }
 }
 

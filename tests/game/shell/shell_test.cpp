@@ -11,12 +11,12 @@
 #include "engine/services/prefs_store.h"
 #include "engine/ui/ui.h"
 #include "game/race_state.h"
-#include "game/shell/AppVersion.h"
-#include "game/shell/BootInit.h"
-#include "game/shell/FirstMenu.h"
-#include "game/shell/LoadSceneGame.h"
-#include "game/shell/Restart.h"
-#include "game/shell/SWITCHLVL.h"
+#include "game/shell/app_version.h"
+#include "game/shell/boot_init.h"
+#include "game/shell/name_field_mirror.h"
+#include "game/shell/delayed_race_load.h"
+#include "game/shell/boot_restart.h"
+#include "game/shell/skip_level_button.h"
 
 namespace {
 
@@ -146,11 +146,11 @@ TEST(BootInit, ReturningToTheBootSceneKeepsASingleBootInit) {
   EXPECT_EQ(sdk.Lines().size(), before + 1);
 }
 
-// ---------------------------------------------------------------- LoadSceneGame
+// ---------------------------------------------------------------- DelayedRaceLoad
 
-TEST(LoadSceneGame, OpensTheRaceHalfASecondAfterItsFirstFrame) {
+TEST(DelayedRaceLoad, OpensTheRaceHalfASecondAfterItsFirstFrame) {
   eng::LocalAnalytics sdk("", "test");
-  ShellWorld w(sdk, [](eng::Scene& s) { s.Create("loader").Add<dropline::LoadSceneGame>(); });
+  ShellWorld w(sdk, [](eng::Scene& s) { s.Create("loader").Add<dropline::DelayedRaceLoad>(); });
   w.game.LoadSceneNow(0);
   w.game.Frame(kDt);  // first frame: the wait starts at this frame's time
   const double firstFrame = w.game.Time();
@@ -167,29 +167,29 @@ TEST(LoadSceneGame, OpensTheRaceHalfASecondAfterItsFirstFrame) {
 TEST(Restart, AdClosedReturnsToTheBootSceneAtOnce) {
   eng::LocalAnalytics sdk("", "test");
   ShellWorld w(sdk, [](eng::Scene& s) { s.Create("boot marker"); });
-  w.game.SetSceneBuilder(1, [](eng::Scene& s) { s.Create("restart").Add<dropline::Restart>(); });
+  w.game.SetSceneBuilder(1, [](eng::Scene& s) { s.Create("restart").Add<dropline::BootRestart>(); });
   w.game.LoadSceneNow(1);
-  w.game.scene().Find("restart")->Get<dropline::Restart>()->onInterstitialAdClosed();
+  w.game.scene().Find("restart")->Get<dropline::BootRestart>()->OnInterstitialClosed();
   w.game.Frame(kDt);
   EXPECT_EQ(w.SceneIndex(), 0);
 }
 
 TEST(Restart, RoutinesReturnToTheBootSceneAfterFiveSecondsUnlessTheirSceneGoes) {
-  using Starter = eng::Routine (dropline::Restart::*)();
+  using Starter = eng::Routine (dropline::BootRestart::*)();
   struct Case {
     const char* name;
     Starter start;
   };
-  const Case cases[] = {{"Restarting", &dropline::Restart::Restarting},
-                        {"RestartingWithReward", &dropline::Restart::RestartingWithReward}};
+  const Case cases[] = {{"RestartLater", &dropline::BootRestart::RestartLater},
+                        {"RestartLaterWithReward", &dropline::BootRestart::RestartLaterWithReward}};
   for (const Case& c : cases) {
     for (bool sceneReloaded : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (sceneReloaded ? ", scene reloaded first" : ""));
       eng::LocalAnalytics sdk("", "test");
       ShellWorld w(sdk, [](eng::Scene& s) { s.Create("boot marker"); });
-      w.game.SetSceneBuilder(1, [](eng::Scene& s) { s.Create("restart").Add<dropline::Restart>(); });
+      w.game.SetSceneBuilder(1, [](eng::Scene& s) { s.Create("restart").Add<dropline::BootRestart>(); });
       w.game.LoadSceneNow(1);
-      dropline::Restart* r = w.game.scene().Find("restart")->Get<dropline::Restart>();
+      dropline::BootRestart* r = w.game.scene().Find("restart")->Get<dropline::BootRestart>();
       r->StartRoutine((r->*c.start)());
       const double started = w.game.Time();
       if (sceneReloaded) {
@@ -206,21 +206,21 @@ TEST(Restart, RoutinesReturnToTheBootSceneAfterFiveSecondsUnlessTheirSceneGoes) 
   }
 }
 
-// ---------------------------------------------------------------- SWITCHLVL, FirstMenu, AppVersion
+// ---------------------------------------------------------------- SkipLevelButton, FirstMenu, AppVersion
 
 TEST(SwitchLvl, NextLevelButtonDeclaresTheRaceWon) {
   for (bool knockedOut : {false, true}) {
     SCOPED_TRACE(knockedOut ? "after a knock-out" : "open race");
     eng::LocalAnalytics sdk("", "test");
-    ShellWorld w(sdk, [](eng::Scene& s) { s.Create("button").Add<dropline::SWITCHLVL>(); });
+    ShellWorld w(sdk, [](eng::Scene& s) { s.Create("button").Add<dropline::SkipLevelButton>(); });
     w.game.LoadSceneNow(0);
     dropline::RaceState& race = dropline::Race(w.game);
-    race.Loose = race.CameraToLosser = knockedOut;
-    w.game.scene().Find("button")->Get<dropline::SWITCHLVL>()->NextLVLButton();
-    EXPECT_TRUE(race.CameraToWinner);
-    EXPECT_TRUE(race.NextLvl);
-    EXPECT_FALSE(race.Loose);
-    EXPECT_EQ(race.CameraToLosser, knockedOut);  // not this button's flag
+    race.lost = race.cameraHeld = knockedOut;
+    w.game.scene().Find("button")->Get<dropline::SkipLevelButton>()->Press();
+    EXPECT_TRUE(race.cameraOnWinner);
+    EXPECT_TRUE(race.qualified);
+    EXPECT_FALSE(race.lost);
+    EXPECT_EQ(race.cameraHeld, knockedOut);  // not this button's flag
   }
 }
 
@@ -230,15 +230,15 @@ TEST(FirstMenu, MirrorsTheLabelIntoPlayerNameEveryFrame) {
   ShellWorld w(sdk, [&label](eng::Scene& s) {
     label = &s.Create("name label").Add<eng::TextLabel>();
     label->text = "Zoë";
-    s.Create("menu").Add<dropline::FirstMenu>().TextInputField = label;
-    s.Create("unwired menu").Add<dropline::FirstMenu>();
+    s.Create("menu").Add<dropline::NameFieldMirror>().nameLabel = label;
+    s.Create("unwired menu").Add<dropline::NameFieldMirror>();
   });
   w.game.LoadSceneNow(0);
   w.game.Frame(kDt);
-  EXPECT_EQ(dropline::Race(w.game).PlayerName, "Zoë");
+  EXPECT_EQ(dropline::Race(w.game).nameFieldText, "Zoë");
   label->text = "Ana";
   w.game.Frame(kDt);
-  EXPECT_EQ(dropline::Race(w.game).PlayerName, "Ana");
+  EXPECT_EQ(dropline::Race(w.game).nameFieldText, "Ana");
 }
 
 TEST(AppVersion, FullVersionIsShortVersionWithTheBuildInParentheses) {

@@ -1,0 +1,293 @@
+#include "game/hud/race_hud.h"
+
+#include "engine/anim/animation.h"
+#include "engine/core/game.h"
+#include "engine/services/prefs_store.h"
+#include "game/hud/standings_row.h"
+#include "game/level/level_director.h"
+#include "game/prefs_keys.h"
+#include "game/race_state.h"
+#include "game/runners/climber.h"
+
+namespace dropline {
+
+namespace {
+constexpr const char* kDefaultName = "Player";
+constexpr float kFreezeAt = 0.5f;
+constexpr float kConfirmFrom = 0.7f;
+constexpr eng::Vec3 kArrowOffset{-1, 2, 0};
+constexpr eng::Vec3 kNumeralRise{0, 4, 0};  // per second
+constexpr float kNumeralLife = 1;
+constexpr float kCountdownLength = 3;
+constexpr eng::Vec3 kMarkerOffset{-1, 1.2f, 0};
+constexpr int kFlagCount = static_cast<int>(kCountryCodes.size());
+constexpr size_t kGo = 3;
+
+void Show(const eng::Ref<eng::Object>& o, bool shown) {
+  if (eng::Object* p = o.Get()) p->SetActive(shown);
+}
+
+bool NameIs(const eng::Object* runner, const std::string& text) { return runner && runner->Name() == text; }
+}  // namespace
+
+void RaceHud::OnCreate() {
+  rivalNameSaved_ = {};
+  if (auto* field = nameField.Get()) field->text = kDefaultName;
+  runnersHeld_ = nameConfirmed_ = false;
+  numeralShown_ = {};
+  centreText_ = GetObject().Get<eng::TextLabel>();
+  time_ = 0;
+  countdown_ = 0;
+  eng::PrefsStore& prefs = game().prefs();
+  if (prefs.HasKey(keys::kPlayerName)) {
+    std::string stored = prefs.GetString(keys::kPlayerName);
+    Race(game()).playerName = stored;
+    if (auto* field = nameField.Get()) field->text = stored;
+  }
+  finalPlaceShown_ = false;
+}
+
+void RaceHud::OnFirstFrame() {
+  eng::PrefsStore& prefs = game().prefs();
+  // A stage-1 race, first try or retry, starts a season with new rivals.
+  if (Stage() == 1) {
+    for (const char* key : keys::kRivalName) prefs.DeleteKey(key);
+    for (const char* key : keys::kRivalFlag) prefs.DeleteKey(key);
+  }
+
+  countryCodes_.assign(kCountryCodes.begin(), kCountryCodes.end());
+
+  for (size_t k = 0; k < rivalFlags_.size(); ++k) {
+    const char* key = keys::kRivalFlag[k];
+    // -1 stands for absent; a number the game never writes counts as absent too.
+    int number = prefs.GetInt(key, -1);
+    if (number < 0 || number >= kFlagCount) {
+      number = game().random().Range(0, kFlagCount);
+      prefs.SetInt(key, number);
+    }
+    rivalFlags_[k] = game().assets().Find<eng::Sprite>(countryCodes_[static_cast<size_t>(number)]);
+  }
+}
+
+void RaceHud::OnFrame() {
+  RaceState& race = Race(game());
+  const float dt = game().DeltaTime();
+
+  time_ += dt;
+
+  if (time_ >= kFreezeAt && !runnersHeld_) {
+    runners_ = race.runners;
+    if (eng::Object* a = arrow.Get(); a && runners_[names::kPlayerSlot])
+      a->transform().SetPosition(runners_[names::kPlayerSlot]->transform().Position() + kArrowOffset);
+    SetControllersEnabled(false);
+    NameThePlayer();
+    // No menu to wait for: the countdown starts at once.
+    if (!firstMenu || !firstMenu->ActiveSelf()) nameConfirmed_ = true;
+    runnersHeld_ = true;
+  }
+
+  if (time_ >= kConfirmFrom && nameConfirmed_) {
+    Show(banner, true);
+    if (firstMenu && firstMenu->ActiveSelf())
+      if (auto* field = nameField.Get()) {
+        game().prefs().SetString(keys::kPlayerName, field->text);
+        race.playerName = field->text;
+      }
+    if (!race.cameraOnWinner && !race.cameraHeld) UpdateStandings();
+    NameThePlayer();
+    StyleRows();
+    Show(firstMenu, false);
+    countdown_ += dt;
+    Show(standings, true);
+  }
+
+  const float s = countdown_;
+  if (s > 0 && s <= kCountdownLength) {
+    if (s < 1) RaiseNumeral(0);
+    if (s > 1 && s < 2) RaiseNumeral(1);
+    if (s > 2 && s < 3) RaiseNumeral(2);
+  }
+
+  if (s >= kCountdownLength && s <= kCountdownLength + 1) {
+    if (!numeralShown_[kGo]) {
+      if (numerals[kGo]) numeralCopies_[kGo] = &scene().InstantiateUnder(*numerals[kGo], &GetObject());
+      numeralShown_[kGo] = true;
+    }
+    if (numeralCopies_[kGo]) scene().Destroy(numeralCopies_[kGo].Get(), kNumeralLife);
+    if (arrow)
+      if (auto* anim = arrow->Get<eng::AnimationController>()) anim->SetBool("Upping", true);
+    // Re-enabled every frame of the window, so nothing that switched one off in between wins.
+    SetControllersEnabled(true);
+    markerRunners_ = {runners_[1], runners_[2], runners_[3], runners_[names::kPlayerSlot]};
+  }
+
+  if (s > kCountdownLength + 1) {
+    if (centreText_) centreText_->text = " ";
+    PlaceMarkers();
+  }
+
+  if (race.qualified && !finalPlaceShown_) ShowFinalPlace();
+}
+
+void RaceHud::ConfirmName() { nameConfirmed_ = true; }
+
+void RaceHud::NameThePlayer() {
+  // Before the first confirmed name there is none; the runner keeps the name it was built with.
+  const std::optional<std::string>& name = Race(game()).playerName;
+  if (runners_[names::kPlayerSlot] && name) runners_[names::kPlayerSlot]->SetName(*name);
+}
+
+void RaceHud::SetControllersEnabled(bool enabled) {
+  for (const eng::Ref<eng::Object>& runner : runners_)
+    if (runner)
+      if (auto* c = runner->Get<Climber>()) c->SetEnabled(enabled);
+}
+
+void RaceHud::RaiseNumeral(size_t i) {
+  if (!numeralShown_[i] && numerals[i]) {
+    numeralCopies_[i] = &scene().InstantiateUnder(*numerals[i], &GetObject());
+    numeralShown_[i] = true;
+  }
+  eng::Object* c = numeralCopies_[i].Get();
+  if (!c) return;
+  eng::Transform& t = c->transform();
+  t.SetLocalPosition(t.LocalPosition() + kNumeralRise * game().DeltaTime());
+  // Asked every frame; the first request, made at the spawn, is the one that comes due.
+  scene().Destroy(c, kNumeralLife);
+}
+
+void RaceHud::UpdateStandings() {
+  eng::Object* runners[4];
+  for (size_t i = 0; i < 4; ++i) {
+    runners[i] = runners_[i].Get();
+    if (!runners[i]) return;
+  }
+  float height[4];
+  for (int i = 0; i < 4; ++i) height[i] = runners[i]->transform().Position().y;
+
+  // The runner strictly lower than every other candidate, or -1 on a tie for the lowest.
+  auto lowest = [&](const std::vector<int>& candidates) {
+    for (int i : candidates) {
+      bool ahead = true;
+      for (int j : candidates)
+        if (j != i && !(height[i] < height[j])) ahead = false;
+      if (ahead) return i;
+    }
+    return -1;
+  };
+  auto write = [&](size_t row, int runner) {
+    if (auto* label = placeRows[row].Get()) label->text = runners[runner]->Name();
+  };
+  auto without = [](std::vector<int> list, int gone) {
+    std::erase(list, gone);
+    return list;
+  };
+
+  std::vector<int> rest{0, 1, 2, 3};
+  const int first = lowest(rest);
+  if (first < 0) return;
+  write(0, first);
+  rest = without(rest, first);
+
+  const int second = lowest(rest);
+  if (second < 0) return;
+  write(1, second);
+  rest = without(rest, second);
+
+  // On equal heights the runner later in the slot order takes the better row.
+  const int a = rest[0], b = rest[1];
+  if (height[a] < height[b]) {
+    write(2, a);
+    write(3, b);
+  } else {
+    write(2, b);
+    write(3, a);
+  }
+}
+
+void RaceHud::StyleRows() {
+  eng::PrefsStore& prefs = game().prefs();
+  const int stage = Stage();
+  eng::Object* player = runners_[names::kPlayerSlot].Get();
+
+  for (const eng::Ref<eng::TextLabel>& ref : placeRows) {
+    eng::TextLabel* row = ref.Get();
+    if (!row || !row->Enabled() || !row->GetObject().ActiveInHierarchy()) continue;
+    eng::Image* outline = nullptr;
+    if (auto* o = row->GetObject().GetInParents<StandingsRow>()) outline = o->outline.Get();
+    eng::Image* flag = row->GetObject().GetInChildren<eng::Image>();
+    const std::string& text = row->text;
+
+    if (NameIs(player, text)) {
+      if (outline) outline->sprite = playerOutline;
+      if (flag && playerFlag) flag->sprite = playerFlag->sprite;
+      row->font = boldFont;
+    } else {
+      if (outline) outline->sprite = rivalOutline;
+      row->font = normalFont;
+    }
+
+    if (stage == 1) {
+      for (size_t k = 0; k < rivalFlags_.size(); ++k) {
+        if (!NameIs(runners_[k + 1].Get(), text)) continue;
+        if (flag) flag->sprite = rivalFlags_[k];
+        if (!rivalNameSaved_[k]) {
+          prefs.SetString(keys::kRivalName[k], text);
+          rivalNameSaved_[k] = true;
+        }
+      }
+    } else if (stage == 2 || stage == 3) {
+      // The surviving rivals sit in new slots now; their flags follow the names kept at stage 1.
+      for (size_t k = 0; k < rivalFlags_.size(); ++k) {
+        const char* key = keys::kRivalName[k];
+        if (flag && prefs.HasKey(key) && prefs.GetString(key) == text) flag->sprite = rivalFlags_[k];
+      }
+    }
+  }
+}
+
+eng::TextLabel* RaceHud::EliminationRow() const {
+  const int stage = Stage();
+  // The last row still raced: fourth of four, third of three, second of two.
+  if (stage < 1 || stage > 3) return nullptr;
+  return placeRows[static_cast<size_t>(4 - stage)].Get();
+}
+
+void RaceHud::PlaceMarkers() {
+  const eng::TextLabel* leader = placeRows[0].Get();
+  const eng::TextLabel* eliminated = EliminationRow();
+  for (const eng::Ref<eng::Object>& ref : markerRunners_) {
+    eng::Object* runner = ref.Get();
+    if (!runner) continue;
+    const eng::Vec3 above = runner->transform().Position() + kMarkerOffset;
+    if (leader && crown && runner->Name() == leader->text) crown->transform().SetPosition(above);
+    if (eliminated && skull && runner->Name() == eliminated->text) skull->transform().SetPosition(above);
+  }
+}
+
+void RaceHud::ShowFinalPlace() {
+  for (size_t k = 0; k < placeRows.size(); ++k)
+    if (placeRows[k] && NameIs(runners_[names::kPlayerSlot].Get(), placeRows[k]->text))
+      if (auto* label = yourPlace.Get()) label->text += " " + std::to_string(k + 1);
+  finalPlaceShown_ = true;
+}
+
+int RaceHud::Stage() const {
+  const LevelDirector* d = director.Get();
+  return d ? d->stage : 0;
+}
+
+eng::Sprite* RaceHud::RivalFlag(int rival) const {
+  if (rival < 1 || rival > static_cast<int>(rivalFlags_.size())) return nullptr;
+  return rivalFlags_[static_cast<size_t>(rival - 1)];
+}
+
+void RaceHud::RemapRefs(const eng::RefRemap& r) {
+  VisitRefs([&](const char*, auto& ref) { r(ref); });
+  r(centreText_);
+  for (auto& x : runners_) r(x);
+  for (auto& x : numeralCopies_) r(x);
+  for (auto& x : markerRunners_) r(x);
+}
+
+}  // namespace dropline

@@ -1,0 +1,217 @@
+#include "game/level/level_director.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/core/game.h"
+#include "engine/core/scene.h"
+#include "engine/services/prefs_store.h"
+#include "game/level/rival_names.h"
+#include "game/level/segment_weight.h"
+#include "game/level/stored_values.h"
+#include "game/prefs_keys.h"
+#include "game/race_state.h"
+#include "game/vocabulary.h"
+
+namespace dropline {
+
+namespace {
+
+using eng::Object;
+namespace rules = season_rules;
+
+inline eng::Quat MapRotation() { return eng::Quat::Euler(0, 90, 0); }
+
+void Show(const eng::Ref<Object>& o, bool shown) {
+  if (Object* p = o.Get()) p->SetActive(shown);
+}
+void SetText(const eng::Ref<eng::TextLabel>& label, const std::string& text) {
+  if (auto* l = label.Get()) l->text = text;
+}
+void AppendText(const eng::Ref<eng::TextLabel>& label, const std::string& suffix) {
+  if (auto* l = label.Get()) l->text += " " + suffix;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- start-up
+
+void LevelDirector::OnCreate() {
+  progressSlider_.Reset(panel.progressBar ? panel.progressBar->Get<eng::Slider>() : nullptr);
+  results.Reset();
+  focused_ = true;
+  Race(game()).qualifyingCount = 0;
+  showFirstMenu_ = 1;
+  stage = 1;
+  progress_ = {};
+  LoadProgress();
+  ShowProgress();
+  rivalNames_ = rival_names::ForStage(stage, game().prefs(), game().random(), Race(game()).playerName);
+  if (showFirstMenu_ == 1) ChooseBackground();
+  else if (showFirstMenu_ == 0) Show(firstMenu, false);
+}
+
+std::array<std::vector<std::string>, season_rules::kSeasonCount> LevelDirector::LevelNames() const {
+  std::array<std::vector<std::string>, rules::kSeasonCount> names;
+  for (size_t i = 0; i < names.size(); ++i) names[i] = seasons[i].levelNames;
+  return names;
+}
+
+void LevelDirector::LoadProgress() {
+  const eng::PrefsStore& prefs = game().prefs();
+  const auto levelNames = LevelNames();
+  // Values this game never writes read as the key's default, so the race still plays. A foreign
+  // level hash would be carried on into the older slot at the next win.
+  if (auto v = stored::Int(prefs, keys::kSeason); v && rules::IsSeasonCode(*v)) progress_.seasonCode = *v;
+  if (auto v = stored::Int(prefs, keys::kLastLevel); v && rules::IsLevelHash(*v, levelNames)) progress_.recent.last = *v;
+  if (auto v = stored::Int(prefs, keys::kLevelBefore); v && rules::IsLevelHash(*v, levelNames))
+    progress_.recent.before = *v;
+  if (auto v = stored::Int(prefs, keys::kStage); v && *v >= 1 && *v <= rules::kStageCount) stage = *v;
+  if (auto v = stored::Int(prefs, keys::kShowFirstMenu)) showFirstMenu_ = *v;
+  progress_.stage = stage;
+}
+
+void LevelDirector::ShowProgress() {
+  const int e = rules::EpisodeOf(progress_.seasonCode);
+  AppendText(panel.episodeLabel, std::to_string(e));
+  AppendText(panel.stageLabel, std::to_string(stage));
+  SetText(panel.episodeStart, std::to_string(e));
+  SetText(panel.episodeEnd, std::to_string(e + 1));
+  if (auto* img = panel.episodeEndBadge.Get()) img->color = eng::Color::FromBytes(220, 240, 250, 255);
+  // A stage's mark shows once the stage is won.
+  if (stage >= 1 && stage <= rules::kStageCount)
+    for (size_t i = 0; i < panel.stageMarks.size(); ++i) Show(panel.stageMarks[i], static_cast<int>(i) + 1 < stage);
+}
+
+void LevelDirector::ChooseBackground() {
+  selectedBackground_ =
+      backgrounds[static_cast<size_t>(game().random().Range(0, static_cast<int>(backgrounds.size())))];
+  if (auto* img = firstMenuBackground.Get()) img->sprite = selectedBackground_;
+}
+
+void LevelDirector::OnFirstFrame() {
+  // A reloaded scene always rebuilds the course and respawns the runners.
+  runnersSpawned = false;
+  textureChosen_ = false;
+  courseBuilt_ = false;
+}
+
+void LevelDirector::OnFrame() {
+  ApplySeason();
+  CheckOutcome();
+  RunRetryCountdown();
+  RespawnHitRunners();
+  UpdateProgressBar();
+}
+
+void LevelDirector::OnFocus(bool hasFocus) {
+  if (hasFocus) {
+    focused_ = true;
+    return;
+  }
+  // Written at once: the app may never get another frame.
+  game().prefs().SetInt(keys::kShowFirstMenu, 1);
+  focused_ = false;
+}
+
+void LevelDirector::UpdateProgressBar() {
+  finish.Reset(scene().Find(names::kFinish));
+  Object* player = Race(game()).Player();
+  if (!finish || !player) return;
+  const float remaining = finish->transform().Position().y - player->transform().Position().y;
+  if (auto* slider = progressSlider_.Get()) slider->SetValue(remaining);
+}
+
+// ---------------------------------------------------------------- season and course
+
+void LevelDirector::ApplySeason() {
+  // The code is read again for every test; only the roll-over changes it, and it comes last.
+  for (int n = 1; n <= rules::kSeasonCount; ++n) {
+    if (progress_.seasonCode != rules::CodeOfSeason(n)) continue;
+    theme.Apply(n, scene().environment);
+    if (!courseBuilt_) {
+      UseSeasonCells(n);
+      BuildCourse(seasons[static_cast<size_t>(n - 1)].map);
+    }
+    AdvanceAfterWin(seasons[static_cast<size_t>(n - 1)].levelNames);
+  }
+  if (progress_.seasonCode == rules::kRolledOverCode) RollOver();
+}
+
+void LevelDirector::UseSeasonCells(int season) {
+  const SeasonContent& s = seasons[static_cast<size_t>(season - 1)];
+  cells_ = {s.calmCells, s.busyCells};
+}
+
+void LevelDirector::RollOver() {
+  // Drawn on every frame of a rolled-over race, also once the course stands.
+  const SeasonTheme::RollOver pick = theme.DrawRollOver(game().random());
+  if (courseBuilt_) {
+    AdvanceAfterWin(seasons[0].levelNames);
+    return;
+  }
+  scene().environment.sky = pick.sky;
+  progress_.seasonCode = rules::CodeOfSeason(pick.season);
+  scene().environment.ambient = pick.ambient;
+  UseSeasonCells(pick.season);
+
+  game().prefs().SetInt(keys::kSeason, progress_.seasonCode);
+  stage = 1;
+  progress_.stage = 1;
+  progress_.recent = {};
+  // The names were pulled for the stored stage; stage 1 races three rivals.
+  rival_names::FillMissing(rivalNames_, 3, game().random(), Race(game()).playerName);
+  // Season 1's course, whatever was drawn: the drawn season's own map plays from the next race.
+  BuildCourse(seasons[0].map);
+  AdvanceAfterWin(seasons[0].levelNames);
+}
+
+void LevelDirector::BuildCourse(Object* map) {
+  if (courseBuilt_) return;
+  if (map) scene().Instantiate(*map, kCourseOrigin, MapRotation());
+  courseBuilt_ = true;
+  ChooseCourseTexture();
+  SpawnRunners();
+}
+
+void LevelDirector::ChooseCourseTexture() {
+  if (textureChosen_) return;
+  theme.ChooseCourseTexture(stage, game().prefs(), game().random());
+  textureChosen_ = true;
+}
+
+eng::Object* LevelDirector::ChooseSegment(const std::vector<Object*>& list) {
+  return ChooseAt(list, game().random().Value());
+}
+
+eng::Object* LevelDirector::ChooseAt(const std::vector<Object*>& list, float u) {
+  std::vector<float> weights;
+  weights.reserve(list.size());
+  for (const Object* t : list) {
+    const SegmentWeight* w = t ? t->Get<SegmentWeight>() : nullptr;
+    weights.push_back(w ? w->weight : 0.0f);
+  }
+  const int i = rules::ChooseWeighted(weights, u);
+  return i < 0 ? nullptr : list[static_cast<size_t>(i)];
+}
+
+void LevelDirector::SpawnRunners() {
+  if (!runnersSpawned) spawner.Spawn(*this, stage, rivalNames_);
+  runnersSpawned = true;
+}
+
+void LevelDirector::AdvanceAfterWin(const std::vector<std::string>& names) {
+  progress_.stage = stage;
+  results.AdvanceAfterWin(*this, progress_, names, Panel());
+  stage = progress_.stage;
+}
+
+// ---------------------------------------------------------------- copies
+
+void LevelDirector::RemapRefs(const eng::RefRemap& r) {
+  VisitRefs([&](const char*, auto& ref) { r(ref); });
+  r(progressSlider_);
+  r(finish);
+}
+
+}  // namespace dropline

@@ -1,0 +1,106 @@
+#include "game/level/runner_spawner.h"
+
+#include "engine/core/game.h"
+#include "engine/core/scene.h"
+#include "game/race_state.h"
+#include "game/runners/climber.h"
+
+namespace dropline {
+
+namespace {
+
+using eng::Object;
+using eng::Vec3;
+
+constexpr double kRespawnDelay = 1.5;
+// The camera follows again this long after the player is back.
+constexpr double kCameraReleaseDelay = 0.5;
+// Runners come back this far out from the wall in front of their spawn point.
+constexpr std::array<Vec3, names::kSlotCount> kRespawnOffset{{{4, 0, 0}, {3, 0, 0}, {3, 0, 0}, {3, 0, 0}}};
+constexpr float kLiftOut = 200;
+
+inline eng::Quat SpawnRotation() { return eng::Quat::Euler(0, 90, 0); }
+
+Object* SpawnAt(eng::Scene& scene, const Object* tmpl, const eng::Ref<Object>& point) {
+  if (!tmpl || !point) return nullptr;
+  return &scene.Instantiate(*tmpl, point->transform().Position(), SpawnRotation());
+}
+
+// A rival the stage does not race: out of the way and hidden.
+void Retire(Object* rival) {
+  if (!rival) return;
+  rival->transform().Translate(rival->transform().Up() * kLiftOut);
+  rival->SetActive(false);
+}
+
+void Show(const eng::Ref<Object>& o, bool shown) {
+  if (Object* p = o.Get()) p->SetActive(shown);
+}
+
+void PinMarker(const eng::Ref<Object>& marker, const eng::Ref<Object>& row, Vec3 local) {
+  if (!marker || !row) return;
+  marker->SetParent(row.Get(), true);
+  marker->transform().SetLocalPosition(local);
+}
+
+Climber* ClimberOf(Object* runner) { return runner ? runner->Get<Climber>() : nullptr; }
+
+}  // namespace
+
+void RunnerSpawner::Spawn(eng::Behaviour& host, int stage, const std::vector<std::string>& rivalNames) {
+  RaceState& race = Race(host.game());
+  eng::Scene& s = host.scene();
+  std::array<Object*, names::kSlotCount> runners{};
+  for (size_t slot = 0; slot < runners.size(); ++slot) {
+    runners[slot] = SpawnAt(s, templates[slot], spawnPoints[slot]);
+    race.runners[slot].Reset(runners[slot]);
+  }
+
+  auto name = [&](size_t slot) {
+    if (runners[slot] && slot - 1 < rivalNames.size()) runners[slot]->SetName(rivalNames[slot - 1]);
+  };
+  if (stage == 1) {
+    name(1);
+    name(2);
+    name(3);
+    race.qualifyingCount = 3;
+  } else if (stage == 2) {
+    name(1);
+    name(2);
+    Retire(runners[3]);
+    Show(rows[2], false);
+    PinMarker(eliminationMarker, rows[1], {105, 104, 0});
+    race.qualifyingCount = 2;
+  } else if (stage == 3) {
+    name(1);
+    Retire(runners[2]);
+    Retire(runners[3]);
+    Show(rows[1], false);
+    Show(rows[2], false);
+    PinMarker(eliminationMarker, rows[0], {105, 47, 0});
+    race.qualifyingCount = 1;
+  }
+
+  for (size_t slot = 0; slot < runners.size(); ++slot)
+    if (Climber* c = ClimberOf(runners[slot])) c->facingPoint.Reset(s.Find(names::kFacingPoints[slot]));
+}
+
+void RunnerSpawner::RespawnHitRunners(eng::Behaviour& host) {
+  const RaceState& race = Race(host.game());
+  for (size_t slot = 0; slot < race.runners.size(); ++slot)
+    if (Climber* c = ClimberOf(race.runners[slot].Get()); c && c->TakeHit()) host.StartRoutine(Respawn(host, slot));
+}
+
+eng::Routine RunnerSpawner::Respawn(eng::Behaviour& host, size_t slot) {
+  co_await eng::Wait{kRespawnDelay};
+  if (Climber* c = ClimberOf(Race(host.game()).runners[slot].Get())) {
+    std::optional<Vec3> at;
+    if (const Object* point = spawnPoints[slot].Get()) at = point->transform().Position() - kRespawnOffset[slot];
+    c->Respawn(at);
+  }
+  if (slot != names::kPlayerSlot) co_return;
+  co_await eng::Wait{kCameraReleaseDelay};
+  Race(host.game()).ReleaseCamera();
+}
+
+}  // namespace dropline

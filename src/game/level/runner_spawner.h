@@ -1,0 +1,40 @@
+#pragma once
+// Puts the runners on the course: copies the four runner templates at their spawn points, names
+// the rivals, keeps out the rivals a stage does not race, and brings hit runners back after the
+// respawn delay.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "game/vocabulary.h"
+
+namespace dropline {
+
+class RunnerSpawner {
+ public:
+  // ---- content and scene references, by runner slot ----
+  std::array<eng::Object*, names::kSlotCount> templates{};
+  std::array<eng::Ref<eng::Object>, names::kSlotCount> spawnPoints;
+  // Standings rows 2 to 4 and the elimination marker that moves up with the last row raced.
+  std::array<eng::Ref<eng::Object>, 3> rows;
+  eng::Ref<eng::Object> eliminationMarker;
+
+  // Spawns the runners for `stage`, publishing them and the qualifying count in the race state.
+  void Spawn(eng::Behaviour& host, int stage, const std::vector<std::string>& rivalNames);
+  // Starts the respawn of every runner whose hit has not been taken yet.
+  void RespawnHitRunners(eng::Behaviour& host);
+
+  template <class Visit>
+  void VisitRefs(Visit&& v) {
+    for (size_t i = 0; i < templates.size(); ++i) v("runner template", templates[i]);
+    for (size_t i = 0; i < spawnPoints.size(); ++i) v(names::kSpawnPoints[i], spawnPoints[i]);
+    for (auto& row : rows) v("standings row", row);
+    v("elimination marker", eliminationMarker);
+  }
+
+ private:
+  eng::Routine Respawn(eng::Behaviour& host, size_t slot);
+};
+
+}  // namespace dropline
