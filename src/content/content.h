@@ -9,11 +9,12 @@
 #include "engine/core/game.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "game/vocabulary.h"
 
 namespace dropline::content {
 
-inline constexpr int kBootScene = 0;
-inline constexpr int kRaceScene = 1;
+inline constexpr int kBootScene = scenes::kBoot;
+inline constexpr int kRaceScene = scenes::kRace;
 
 // Everything the scene builders hand to the behaviours, made once per game.
 struct Library {

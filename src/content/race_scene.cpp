@@ -280,7 +280,7 @@ void BuildRaceScene(eng::Scene& s) {
   d.results.confetti = &confetti;
 
   // ---- lose menu: shown from the knock-out on; the director counts down while it is up ----
-  Object& lose = ui.Picture("MeniLose", &canvas, {0, 0}, {1000, 1300}, lib.panel).GetObject();
+  Object& lose = ui.Picture("LoseMenu", &canvas, {0, 0}, {1000, 1300}, lib.panel).GetObject();
   // The knock-out banner takes the middle; the countdown sits above it, the buttons below.
   ui.Label("RetryIn", &lose, {0, 470}, {600, 60}, "NEXT TRY IN", 44, false, kDim);
   eng::Image& ring = ui.Picture("RewardRing", &lose, {0, 260}, {260, 260}, lib.ring, kGold);

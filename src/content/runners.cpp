@@ -87,7 +87,7 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
   TriggerBox(side, {}, tuning::kSideSensorSize);
   side.Add<SideSensor>().wallSensorObject = &wall;
 
-  Object& effect = t.Create("partical", &root);
+  Object& effect = t.Create("HitEffect", &root);
   effect.transform().SetLocalPosition({0, 1.0f, -0.3f});
   auto& stars = effect.Add<eng::ParticleEffect>();
   stars.kind = eng::EffectKind::Stars;
@@ -104,7 +104,7 @@ Object& MakePlayer(eng::Scene& t, const Library& lib) {
   RunnerParts p = MakeRunner(t, "Player", 0, tuning::kPlayerLayer, tuning::kPlayerPhysics, lib.playerBody);
   Object& root = *p.root;
 
-  Object& dummy = t.Create("ThisDummi", &root);
+  Object& dummy = t.Create("Feet", &root);
   dummy.transform().SetLocalPosition({0, -0.5f * tuning::kRunnerHeight, 0});
 
   // The two ropes: one up to above the spawn point, one down to the foot of the wall.

@@ -17,7 +17,7 @@ struct LoseScene {
 
   LoseScene() {
     game.SetSceneBuilder(1, [this](eng::Scene& s) {
-      menu = &s.Create("MeniLose");
+      menu = &s.Create("LoseMenu");
       button = &s.Create("NOTnowButton", menu);
       button->SetActive(false);
       menu->SetActive(false);

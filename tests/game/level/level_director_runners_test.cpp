@@ -29,7 +29,7 @@ struct TrimCase {
   int qualifying;
 };
 
-TEST(InstantiatingRunners, StageTrimsTheFieldRowsAndMarker) {
+TEST(LevelDirectorRunners, StageTrimsTheFieldRowsAndMarker) {
   const TrimCase cases[] = {
       {1, {"Bill", "Rafael", "Cameron"}, true, true, nullptr, LevelScene::kMarkerStart, 3},
       {2, {"Fay", "Sam"}, true, false, "ThirdPlaceObj", {105, 104, 0}, 2},
@@ -75,7 +75,7 @@ TEST(InstantiatingRunners, StageTrimsTheFieldRowsAndMarker) {
   }
 }
 
-TEST(InstantiatingRunners, RunnersSpawnAtTheirPointsWithTheirWalls) {
+TEST(LevelDirectorRunners, RunnersSpawnAtTheirPointsWithTheirWalls) {
   for (int stage : {1, 3}) {
     SCOPED_TRACE(stage);
     LevelScene level;
@@ -102,7 +102,7 @@ TEST(InstantiatingRunners, RunnersSpawnAtTheirPointsWithTheirWalls) {
   }
 }
 
-TEST(InstantiatingRunners, PushPlayersASecondTimeSpawnsNothing) {
+TEST(LevelDirectorRunners, SpawningASecondTimeSpawnsNothing) {
   LevelScene level;
   level.Load();
   level.Frames(1);
@@ -116,7 +116,7 @@ TEST(InstantiatingRunners, PushPlayersASecondTimeSpawnsNothing) {
   EXPECT_EQ(level.race().runners[0].Get(), player);
 }
 
-TEST(InstantiatingRunners, SlotsOfThePreviousRaceReadEmptyAfterAReload) {
+TEST(LevelDirectorRunners, SlotsOfThePreviousRaceReadEmptyAfterAReload) {
   LevelScene level;
   level.Load();
   level.Frames(1);
@@ -136,7 +136,7 @@ struct RespawnCase {
 };
 
 
-TEST(InstantiatingRunners, HitRunnerIsPutBackAtItsPointOneAndAHalfSecondsLater) {
+TEST(LevelDirectorRunners, HitRunnerIsPutBackAtItsPointOneAndAHalfSecondsLater) {
   const RespawnCase cases[] = {
       {"player", 0, LevelScene::kRespPlayer, {-4, 0, 0}},
       {"rival 1", 1, LevelScene::kRespNpc[0], {-3, 0, 0}},
@@ -170,7 +170,7 @@ TEST(InstantiatingRunners, HitRunnerIsPutBackAtItsPointOneAndAHalfSecondsLater) 
   }
 }
 
-TEST(InstantiatingRunners, RespawnUsesThePointWhereItIsAtTheReset) {
+TEST(LevelDirectorRunners, RespawnUsesThePointWhereItIsAtTheReset) {
   LevelScene level;
   level.Load();
   level.Frames(1);
@@ -183,7 +183,7 @@ TEST(InstantiatingRunners, RespawnUsesThePointWhereItIsAtTheReset) {
   ExpectNear(rival.transform().Position(), moved - eng::Vec3{3, 0, 0});
 }
 
-TEST(InstantiatingRunners, CameraFollowsAgainHalfASecondAfterThePlayersReset) {
+TEST(LevelDirectorRunners, CameraFollowsAgainHalfASecondAfterThePlayersReset) {
   LevelScene level;
   level.Load();
   level.Frames(1);
@@ -197,7 +197,7 @@ TEST(InstantiatingRunners, CameraFollowsAgainHalfASecondAfterThePlayersReset) {
   EXPECT_FALSE(race.cameraHeld);
 }
 
-TEST(InstantiatingRunners, RivalRespawnLeavesTheCameraFlagAlone) {
+TEST(LevelDirectorRunners, RivalRespawnLeavesTheCameraFlagAlone) {
   LevelScene level;
   level.Load();
   level.Frames(1);
@@ -210,7 +210,7 @@ TEST(InstantiatingRunners, RivalRespawnLeavesTheCameraFlagAlone) {
   EXPECT_FALSE(race.runners[1]->Get<RivalController>()->IsDead());
 }
 
-TEST(InstantiatingRunners, EachHitGetsItsOwnRespawn) {
+TEST(LevelDirectorRunners, EachHitGetsItsOwnRespawn) {
   LevelScene level;
   level.Load();
   level.Frames(1);

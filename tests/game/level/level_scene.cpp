@@ -156,7 +156,7 @@ LevelScene::LevelScene() {
     d.results.fire = object("Fire", false);
     d.results.confetti = object("Confetti", false);
 
-    d.results.loseMenu = object("MeniLose", false, hud);
+    d.results.loseMenu = object("LoseMenu", false, hud);
     d.results.retryCountdown = label("RewardTimerForEnd", "5", d.results.loseMenu.Get());
     eng::Object& ring = s.Create("RewardRing", d.results.loseMenu.Get());
     d.results.retryRing = &ring.Add<eng::Image>();

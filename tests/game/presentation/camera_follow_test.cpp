@@ -15,7 +15,7 @@ namespace {
 constexpr float kFinishY = -200;
 const eng::Vec3 kCameraStart{4, 50, -12};
 
-// A camera, a player's runner and a director that only holds IsPlayersPush.
+// A camera, a player's runner and a director that only says whether the runners are spawned.
 class CameraWorld {
  public:
   CameraWorld() {

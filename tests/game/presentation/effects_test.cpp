@@ -62,7 +62,7 @@ TEST(WinParticles, PlaysOnceTheStageIsWonAndKeepsPlaying) {
 
 // ---------------------------------------------------------------- LoopingClip
 
-TEST(Cascasca, LoopsTheDefaultClipWithoutRewindingIt) {
+TEST(LoopingClip, LoopsTheDefaultClipWithoutRewindingIt) {
   EffectsWorld w;
   eng::Object& o = w.game->scene().Create("banner");
   auto& clip = o.Add<eng::ClipPlayer>();

@@ -29,8 +29,8 @@ struct PlayerRig {
   eng::Object& facing = game.scene().Create("PlayerLeft");
   eng::Object& runner = game.scene().Create("Player");
   eng::Object& sensorObj = game.scene().Create("GlobalColl", &runner);
-  eng::Object& dummy = game.scene().Create("ThisDummi", &runner);
-  eng::Object& effect = game.scene().Create("partical");
+  eng::Object& dummy = game.scene().Create("Feet", &runner);
+  eng::Object& effect = game.scene().Create("HitEffect");
   eng::Rigidbody& body = runner.Add<eng::Rigidbody>();
   eng::CapsuleCollider& capsule = runner.Add<eng::CapsuleCollider>();
   dropline::WallSensor& sensor = sensorObj.Add<dropline::WallSensor>();

@@ -34,7 +34,7 @@ struct RivalRig {
   eng::Object& rival = game.scene().Create("Rival");
   eng::Object& sensorObj = game.scene().Create("GlobalColl", &rival);
   eng::Object& lookAheadObj = game.scene().Create("LookAhead", &rival);
-  eng::Object& effect = game.scene().Create("partical");
+  eng::Object& effect = game.scene().Create("HitEffect");
   eng::Rigidbody& body = rival.Add<eng::Rigidbody>();
   eng::CapsuleCollider& capsule = rival.Add<eng::CapsuleCollider>();
   dropline::WallSensor& sensor = sensorObj.Add<dropline::WallSensor>();

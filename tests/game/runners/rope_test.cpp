@@ -26,7 +26,7 @@ struct RopeRig {
   RopeRig() { volume.isTrigger = true; }
 };
 
-TEST(Rope, VerticalSpeedIsExactlyMinus50AfterEveryFrameEvenWithGravity) {
+TEST(RopePull, VerticalSpeedIsExactlyMinus50AfterEveryFrameEvenWithGravity) {
   RopeRig rig;
   ASSERT_TRUE(rig.body.UseGravity());
   rig.body.SetVelocity({3, 7, -2});
@@ -38,7 +38,7 @@ TEST(Rope, VerticalSpeedIsExactlyMinus50AfterEveryFrameEvenWithGravity) {
   }
 }
 
-TEST(Rope, LeftWallsAndObstaclesPushItSidewaysAndTheyAddUp) {
+TEST(RopePull, LeftWallsAndObstaclesPushItSidewaysAndTheyAddUp) {
   struct Case {
     std::vector<std::string> tags;
     float pushX;
@@ -64,7 +64,7 @@ TEST(Rope, LeftWallsAndObstaclesPushItSidewaysAndTheyAddUp) {
   }
 }
 
-TEST(Rope, DoesNothingBeforeItsFirstFrame) {
+TEST(RopePull, DoesNothingBeforeItsFirstFrame) {
   RopeRig rig;
   rig.body.SetVelocity({5, 0, 1});
   rig.rope.OnTriggerEnter(Tagged(rig.game.scene(), "LeftWall"));

@@ -164,7 +164,7 @@ TEST(DelayedRaceLoad, OpensTheRaceHalfASecondAfterItsFirstFrame) {
 
 // ---------------------------------------------------------------- Restart
 
-TEST(Restart, AdClosedReturnsToTheBootSceneAtOnce) {
+TEST(BootRestart, AdClosedReturnsToTheBootSceneAtOnce) {
   eng::LocalAnalytics sdk("", "test");
   ShellWorld w(sdk, [](eng::Scene& s) { s.Create("boot marker"); });
   w.game.SetSceneBuilder(1, [](eng::Scene& s) { s.Create("restart").Add<dropline::BootRestart>(); });
@@ -174,7 +174,7 @@ TEST(Restart, AdClosedReturnsToTheBootSceneAtOnce) {
   EXPECT_EQ(w.SceneIndex(), 0);
 }
 
-TEST(Restart, RoutinesReturnToTheBootSceneAfterFiveSecondsUnlessTheirSceneGoes) {
+TEST(BootRestart, RoutinesReturnToTheBootSceneAfterFiveSecondsUnlessTheirSceneGoes) {
   using Starter = eng::Routine (dropline::BootRestart::*)();
   struct Case {
     const char* name;
@@ -208,7 +208,7 @@ TEST(Restart, RoutinesReturnToTheBootSceneAfterFiveSecondsUnlessTheirSceneGoes) 
 
 // ---------------------------------------------------------------- SkipLevelButton, FirstMenu, AppVersion
 
-TEST(SwitchLvl, NextLevelButtonDeclaresTheRaceWon) {
+TEST(SkipLevelButton, NextLevelButtonDeclaresTheRaceWon) {
   for (bool knockedOut : {false, true}) {
     SCOPED_TRACE(knockedOut ? "after a knock-out" : "open race");
     eng::LocalAnalytics sdk("", "test");
@@ -224,7 +224,7 @@ TEST(SwitchLvl, NextLevelButtonDeclaresTheRaceWon) {
   }
 }
 
-TEST(FirstMenu, MirrorsTheLabelIntoPlayerNameEveryFrame) {
+TEST(NameFieldMirror, MirrorsTheLabelIntoPlayerNameEveryFrame) {
   eng::LocalAnalytics sdk("", "test");
   eng::TextLabel* label = nullptr;
   ShellWorld w(sdk, [&label](eng::Scene& s) {
