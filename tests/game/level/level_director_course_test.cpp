@@ -28,7 +28,7 @@ struct ThemeCase {
   eng::Color greenGlow, yellowGlow, green, yellow, blue, rope, ambient;
 };
 
-TEST(InstantiatingCourse, EachSeasonCodeAppliesItsThemeAndBuildsItsMapOnce) {
+TEST(LevelDirectorCourse, EachSeasonCodeAppliesItsThemeAndBuildsItsMapOnce) {
   const eng::Color warm = Bytes(204, 184, 144, 1);
   const eng::Color cool = Bytes(206, 219, 231, 1);
   const ThemeCase cases[] = {
@@ -59,7 +59,7 @@ TEST(InstantiatingCourse, EachSeasonCodeAppliesItsThemeAndBuildsItsMapOnce) {
   }
 }
 
-TEST(InstantiatingCourse, MapIsSpawnedAtTheCoursePose) {
+TEST(LevelDirectorCourse, MapIsSpawnedAtTheCoursePose) {
   LevelScene level;
   level.Load();
   level.Frames(1);
@@ -72,7 +72,7 @@ TEST(InstantiatingCourse, MapIsSpawnedAtTheCoursePose) {
   EXPECT_TRUE(SameRotation(map->transform().Rotation(), eng::Quat::Euler(0, 90, 0)));
 }
 
-TEST(InstantiatingCourse, ThemeIsReappliedEveryFrame) {
+TEST(LevelDirectorCourse, ThemeIsReappliedEveryFrame) {
   LevelScene level;
   level.prefs.SetInt(keys::kSeason, 20001);
   level.Load();
@@ -92,7 +92,7 @@ struct RollOverSeason {
   eng::Color ambient;
 };
 
-TEST(InstantiatingCourse, RollOverStoresASeasonFromTwoToFiveAndBuildsSeasonOnesMap) {
+TEST(LevelDirectorCourse, RollOverStoresASeasonFromTwoToFiveAndBuildsSeasonOnesMap) {
   const std::map<int, RollOverSeason> expected{
       {20001, {&LevelScene::sky3, &LevelScene::sky1, Bytes(206, 219, 231, 1)}},
       {30001, {&LevelScene::sky1, &LevelScene::sky2, Bytes(204, 184, 144, 1)}},
@@ -137,7 +137,7 @@ TEST(InstantiatingCourse, RollOverStoresASeasonFromTwoToFiveAndBuildsSeasonOnesM
   EXPECT_EQ(drawn.size(), 4u) << "every replacement season can be drawn";
 }
 
-TEST(InstantiatingCourse, RollOverPlaysTheDrawnSeasonsLevelNames) {
+TEST(LevelDirectorCourse, RollOverPlaysTheDrawnSeasonsLevelNames) {
   LevelScene level;
   level.prefs.SetInt(keys::kSeason, 60001);
   level.Load();
@@ -171,7 +171,7 @@ struct TextureCase {
   int index;
 };
 
-TEST(InstantiatingCourse, LaterStagesTakeTheNextTexture) {
+TEST(LevelDirectorCourse, LaterStagesTakeTheNextTexture) {
   const TextureCase cases[] = {{2, 0, 1}, {2, 1, 2}, {3, 2, 3}, {2, 3, 4}, {3, 4, 5}, {2, 5, 2}, {3, 5, 2}};
   for (const TextureCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.stage) + " after " + std::to_string(c.stored));
@@ -184,7 +184,7 @@ TEST(InstantiatingCourse, LaterStagesTakeTheNextTexture) {
   }
 }
 
-TEST(InstantiatingCourse, TextureSequenceRunsThroughASeasonAndItsRetries) {
+TEST(LevelDirectorCourse, TextureSequenceRunsThroughASeasonAndItsRetries) {
   struct Sequence {
     int drawnAtStageOne;
     std::vector<int> stages;  // the loads that follow
@@ -208,7 +208,7 @@ TEST(InstantiatingCourse, TextureSequenceRunsThroughASeasonAndItsRetries) {
   }
 }
 
-TEST(InstantiatingCourse, StageOneDrawsAFreshTextureWhateverIsStored) {
+TEST(LevelDirectorCourse, StageOneDrawsAFreshTextureWhateverIsStored) {
   std::set<int> seen;
   for (uint64_t seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE(seed);
@@ -226,7 +226,7 @@ TEST(InstantiatingCourse, StageOneDrawsAFreshTextureWhateverIsStored) {
   EXPECT_EQ(seen.size(), 6u);
 }
 
-TEST(InstantiatingCourse, LaterStageWithoutAStoredTextureKeepsTheScenesTexture) {
+TEST(LevelDirectorCourse, LaterStageWithoutAStoredTextureKeepsTheScenesTexture) {
   for (int stage : {2, 3}) {
     SCOPED_TRACE(stage);
     LevelScene level;
@@ -241,7 +241,7 @@ TEST(InstantiatingCourse, LaterStageWithoutAStoredTextureKeepsTheScenesTexture) 
   }
 }
 
-TEST(InstantiatingCourse, TexturesAreAppliedOncePerRace) {
+TEST(LevelDirectorCourse, TexturesAreAppliedOncePerRace) {
   LevelScene level;
   level.prefs.SetInt(keys::kStage, 2);
   level.prefs.SetInt(keys::kCourseTexture, 1);
@@ -266,7 +266,7 @@ struct PickCase {
   int picked;
 };
 
-TEST(InstantiatingCourse, ChooseWalksTheRunningWeight) {
+TEST(LevelDirectorCourse, ChooseWalksTheRunningWeight) {
   const PickCase cases[] = {
       {{1, 3}, 0.2f, 0},   // 0.8 < 1
       {{1, 3}, 0.3f, 1},   // 1.2, then 0.2 < 3
@@ -290,7 +290,7 @@ TEST(InstantiatingCourse, ChooseWalksTheRunningWeight) {
   EXPECT_EQ(LevelDirector::ChooseAt({}, 0.5f), nullptr);
 }
 
-TEST(InstantiatingCourse, ChooseDrawsFromTheGamesRandom) {
+TEST(LevelDirectorCourse, ChooseDrawsFromTheGamesRandom) {
   LevelScene level;
   level.Load();
   const std::vector<eng::Object*> list{Segment(level, "light", 1), Segment(level, "heavy", 3),

@@ -54,7 +54,7 @@ bool Same(const std::vector<eng::PrefsStore::Entry>& a, const std::vector<eng::P
 
 // ---- win ----
 
-TEST(InstantiatingWin, TimelineOfHapticsEffectsAndMenu) {
+TEST(LevelDirectorWin, TimelineOfHapticsEffectsAndMenu) {
   LevelScene level;
   StartRace(level);
   LevelDirector& d = *level.director;
@@ -110,7 +110,7 @@ TEST(InstantiatingWin, TimelineOfHapticsEffectsAndMenu) {
   EXPECT_FALSE(frames[179].fire);
 }
 
-TEST(InstantiatingWin, FireRoutinesStartedPerFrameByStage) {
+TEST(LevelDirectorWin, FireRoutinesStartedPerFrameByStage) {
   for (int stage : {1, 2, 3}) {
     SCOPED_TRACE(stage);
     LevelScene level;
@@ -126,7 +126,7 @@ TEST(InstantiatingWin, FireRoutinesStartedPerFrameByStage) {
   }
 }
 
-TEST(InstantiatingWin, WithoutConfettiTheMenuOpensOnTheFirstPassingDraw) {
+TEST(LevelDirectorWin, WithoutConfettiTheMenuOpensOnTheFirstPassingDraw) {
   LevelScene level;
   level.configure = [](LevelDirector& d, eng::Scene&) { d.results.confetti.Reset(); };
   StartRace(level);
@@ -143,7 +143,7 @@ struct DrawCase {
   std::set<int> accepted;
 };
 
-TEST(InstantiatingWin, LevelDrawRefusesTheRecentLevels) {
+TEST(LevelDirectorWin, LevelDrawRefusesTheRecentLevels) {
   const DrawCase cases[] = {
       {"stage 1 refuses the last level", 1, 1, {}, {0, 2}},
       {"stage 2 in an uninterrupted season", 2, 0, {}, {1, 2}},
@@ -187,7 +187,7 @@ struct ShortListCase {
   std::set<std::string> drawn;
 };
 
-TEST(InstantiatingWin, ShortOrRepetitiveLevelListsStillAdvance) {
+TEST(LevelDirectorWin, ShortOrRepetitiveLevelListsStillAdvance) {
   const ShortListCase cases[] = {
       {"empty list", {}, 1, {}, {}, {""}},
       {"empty list, refused", {}, 2, "", {}, {""}},
@@ -223,7 +223,7 @@ struct StageWinCase {
   bool youWon, yourPlace, unlocked;
 };
 
-TEST(InstantiatingWin, WinStoresTheProgressAndOpensTheMenuByStage) {
+TEST(LevelDirectorWin, WinStoresTheProgressAndOpensTheMenuByStage) {
   const StageWinCase cases[] = {
       {1, 2, 2, 30001, true, false, true, "Fay", "Sam", "Tia", true, false, false, false, true, false},
       {2, 3, 3, 30001, false, false, true, "Fay", "Sam", "OldT", true, true, false, false, true, false},
@@ -306,7 +306,7 @@ TEST(InstantiatingWin, WinStoresTheProgressAndOpensTheMenuByStage) {
   }
 }
 
-TEST(InstantiatingWin, SeasonFiveWinStoresTheRollOverCode) {
+TEST(LevelDirectorWin, SeasonFiveWinStoresTheRollOverCode) {
   LevelScene level;
   level.prefs.SetInt(keys::kSeason, 50001);
   level.prefs.SetInt(keys::kStage, 3);
@@ -325,7 +325,7 @@ struct PlaceCase {
   const char *first, *second, *third;  // nullptr: deleted
 };
 
-TEST(InstantiatingWin, PlaceKeysNeverHoldThePlayersName) {
+TEST(LevelDirectorWin, PlaceKeysNeverHoldThePlayersName) {
   const PlaceCase cases[] = {
       {"stage 1, player first", 1, {"Me", "Sam", "Tia"}, nullptr, "Sam", "Tia"},
       {"stage 1, player second", 1, {"Fay", "Me", "Tia"}, "Fay", nullptr, "Tia"},
@@ -354,7 +354,7 @@ TEST(InstantiatingWin, PlaceKeysNeverHoldThePlayersName) {
   }
 }
 
-TEST(InstantiatingWin, PlaceRuleFallsBackToThePlayersNameWhenTheRunnerIsGone) {
+TEST(LevelDirectorWin, PlaceRuleFallsBackToThePlayersNameWhenTheRunnerIsGone) {
   LevelScene level;
   level.prefs.SetString(keys::kSecondPlace, "Old");
   StartRace(level, {"Fay", "Me", "Tia"});
@@ -366,7 +366,7 @@ TEST(InstantiatingWin, PlaceRuleFallsBackToThePlayersNameWhenTheRunnerIsGone) {
   EXPECT_EQ(level.prefs.GetString(keys::kFirstPlace), "Fay");
 }
 
-TEST(InstantiatingWin, ContinuePressedTwiceReloadsOnce) {
+TEST(LevelDirectorWin, ContinuePressedTwiceReloadsOnce) {
   LevelScene level;
   StartRace(level);
   level.race().qualified = true;
@@ -401,7 +401,7 @@ void StartLoss(LevelScene& level, int stage = 2, bool loseMenuShown = true) {
   level.race().lost = true;
 }
 
-TEST(InstantiatingLoss, WithoutInputTheSameStageReloadsAboutTwoAndAHalfSecondsLater) {
+TEST(LevelDirectorLoss, WithoutInputTheSameStageReloadsAboutTwoAndAHalfSecondsLater) {
   LevelScene level;
   StartLoss(level);
   LevelDirector* d = level.director;
@@ -441,7 +441,7 @@ TEST(InstantiatingLoss, WithoutInputTheSameStageReloadsAboutTwoAndAHalfSecondsLa
   EXPECT_EQ(level.director->panel.stageLabel->text, "Stage 2");
 }
 
-TEST(InstantiatingLoss, CountdownLabelRoundsHalvesToEven) {
+TEST(LevelDirectorLoss, CountdownLabelRoundsHalvesToEven) {
   struct Case {
     int frames;
     const char* label;
@@ -457,7 +457,7 @@ TEST(InstantiatingLoss, CountdownLabelRoundsHalvesToEven) {
   }
 }
 
-TEST(InstantiatingLoss, RetryButtonReloadsHalfASecondLaterOnce) {
+TEST(LevelDirectorLoss, RetryButtonReloadsHalfASecondLaterOnce) {
   LevelScene level;
   StartLoss(level);
   level.Frames(60);
@@ -475,7 +475,7 @@ TEST(InstantiatingLoss, RetryButtonReloadsHalfASecondLaterOnce) {
   EXPECT_EQ(level.director->stage, 2);
 }
 
-TEST(InstantiatingLoss, GiveUpButtonRestartsTheSeasonWithTheFirstMenu) {
+TEST(LevelDirectorLoss, GiveUpButtonRestartsTheSeasonWithTheFirstMenu) {
   LevelScene level;
   level.prefs.SetInt(keys::kSeason, 40001);
   StartLoss(level);
@@ -501,7 +501,7 @@ struct FocusCase {
   bool givenUp;
 };
 
-TEST(InstantiatingLoss, LosingFocusDuringTheLossGivesTheRaceUp) {
+TEST(LevelDirectorLoss, LosingFocusDuringTheLossGivesTheRaceUp) {
   const FocusCase cases[] = {
       {"lost within two seconds", true, 60, false, true},
       {"lost at once", true, 1, false, true},

@@ -26,7 +26,7 @@ struct StartCase {
   bool stage1, stage2, stage3;
 };
 
-TEST(InstantiatingStartUp, CaptionsAndMarkersFollowTheStoredProgress) {
+TEST(LevelDirectorStartUp, CaptionsAndMarkersFollowTheStoredProgress) {
   const StartCase cases[] = {
       {"empty store", {}, {}, "Episode 1", "Stage 1", "1", "2", false, false, false},
       {"season 3 stage 2", 30001, 2, "Episode 3", "Stage 2", "3", "4", true, false, false},
@@ -58,7 +58,7 @@ TEST(InstantiatingStartUp, CaptionsAndMarkersFollowTheStoredProgress) {
   }
 }
 
-TEST(InstantiatingStartUp, CreationResetsTheQualifyingCount) {
+TEST(LevelDirectorStartUp, CreationResetsTheQualifyingCount) {
   LevelScene level;
   level.race().qualifyingCount = 3;  // left over from the previous race
   level.Load();
@@ -73,7 +73,7 @@ struct MenuCase {
   bool backgroundDrawn;
 };
 
-TEST(InstantiatingStartUp, FirstMenuFollowsTheStoredSwitch) {
+TEST(LevelDirectorStartUp, FirstMenuFollowsTheStoredSwitch) {
   const MenuCase cases[] = {
       {"absent", {}, true, true, true},
       {"1", 1, true, true, true},
@@ -103,7 +103,7 @@ TEST(InstantiatingStartUp, FirstMenuFollowsTheStoredSwitch) {
   }
 }
 
-TEST(InstantiatingStartUp, BackgroundDrawCoversAllSixSprites) {
+TEST(LevelDirectorStartUp, BackgroundDrawCoversAllSixSprites) {
   std::vector<const eng::Sprite*> seen;
   for (uint64_t seed = 1; seed <= 200 && seen.size() < 6; ++seed) {
     LevelScene level;
@@ -127,7 +127,7 @@ void Put(eng::PrefsStore& prefs, const char* key, const Stored& v) {
   else prefs.SetString(key, std::get<std::string>(v));
 }
 
-TEST(InstantiatingStartUp, ForeignStoredValuesReadAsTheKeysDefaults) {
+TEST(LevelDirectorStartUp, ForeignStoredValuesReadAsTheKeysDefaults) {
   const ForeignCase cases[] = {
       {keys::kSeason, -1},
       {keys::kSeason, INT_MIN},
@@ -170,7 +170,7 @@ TEST(InstantiatingStartUp, ForeignStoredValuesReadAsTheKeysDefaults) {
   }
 }
 
-TEST(InstantiatingStartUp, ForeignTextureIndexStartsAFreshOne) {
+TEST(LevelDirectorStartUp, ForeignTextureIndexStartsAFreshOne) {
   const Stored values[] = {-1, 6, 17, INT_MIN, INT_MAX, std::string("3")};
   for (int stage : {2, 3}) {
     for (const Stored& v : values) {
@@ -197,7 +197,7 @@ struct WalkCase {
   std::vector<std::string> firstThree;
 };
 
-TEST(InstantiatingStartUp, StageOneNamesAreThreeConsecutivePoolNames) {
+TEST(LevelDirectorStartUp, StageOneNamesAreThreeConsecutivePoolNames) {
   const WalkCase cases[] = {
       {0, {"Bill", "Rafael", "Cameron"}},
       {13, {"Acevedo", "Shepard", "Romero"}},
@@ -228,7 +228,7 @@ struct PlacesCase {
   std::vector<std::string> names;
 };
 
-TEST(InstantiatingStartUp, LaterStagesNameTheRivalsFromTheStoredPlaces) {
+TEST(LevelDirectorStartUp, LaterStagesNameTheRivalsFromTheStoredPlaces) {
   const PlacesCase cases[] = {
       {"stage 2, all three", 2, "Fay", "Sam", "Tia", {"Fay", "Sam", "Tia"}},
       {"stage 2, second and third", 2, {}, "Sam", "Tia", {"Sam", "Tia"}},
@@ -263,7 +263,7 @@ bool InPool(const std::string& name) {
   return std::find(kPool.begin(), kPool.end(), name) != kPool.end();
 }
 
-TEST(InstantiatingStartUp, MissingRivalNamesAreFilledFromThePool) {
+TEST(LevelDirectorStartUp, MissingRivalNamesAreFilledFromThePool) {
   const ShortCase cases[] = {
       {"stage 2, only third", 2, {}, {}, "Tia", {"Tia"}, 2},
       {"stage 2, nothing", 2, {}, {}, {}, {}, 2},
@@ -300,7 +300,7 @@ TEST(InstantiatingStartUp, MissingRivalNamesAreFilledFromThePool) {
   }
 }
 
-TEST(InstantiatingStartUp, FilledRivalNamesSkipThePlayersName) {
+TEST(LevelDirectorStartUp, FilledRivalNamesSkipThePlayersName) {
   for (int start : {0, 14, 18, 19}) {
     SCOPED_TRACE(start);
     LevelScene level;
@@ -316,7 +316,7 @@ TEST(InstantiatingStartUp, FilledRivalNamesSkipThePlayersName) {
   }
 }
 
-TEST(InstantiatingStartUp, LosingFocusWritesTheFirstMenuSwitchAtOnce) {
+TEST(LevelDirectorStartUp, LosingFocusWritesTheFirstMenuSwitchAtOnce) {
   LevelScene level;
   level.prefs.SetInt(keys::kShowFirstMenu, 0);
   level.Load();
@@ -329,7 +329,7 @@ TEST(InstantiatingStartUp, LosingFocusWritesTheFirstMenuSwitchAtOnce) {
   EXPECT_EQ(level.prefs.GetInt(keys::kShowFirstMenu, -1), 1);
 }
 
-TEST(InstantiatingStartUp, ProgressSliderIsTheFinishHeightMinusThePlayers) {
+TEST(LevelDirectorStartUp, ProgressSliderIsTheFinishHeightMinusThePlayers) {
   LevelScene level;
   level.Load();
   level.Frames(1);
