@@ -43,7 +43,8 @@ void LevelDirector::OnCreate() {
   Race(game()).qualifyingCount = 0;
   showFirstMenu_ = 1;
   stage = 1;
-  progress_ = {};
+  seasonCode_ = rules::kFirstSeasonCode;
+  recent_ = {};
   LoadProgress();
   ShowProgress();
   rivalNames_ = rival_names::ForStage(stage, game().prefs(), game().random(), Race(game()).playerName);
@@ -62,17 +63,16 @@ void LevelDirector::LoadProgress() {
   const auto levelNames = LevelNames();
   // Values this game never writes read as the key's default, so the race still plays. A foreign
   // level hash would be carried on into the older slot at the next win.
-  if (auto v = stored::Int(prefs, keys::kSeason); v && rules::IsSeasonCode(*v)) progress_.seasonCode = *v;
-  if (auto v = stored::Int(prefs, keys::kLastLevel); v && rules::IsLevelHash(*v, levelNames)) progress_.recent.last = *v;
+  if (auto v = stored::Int(prefs, keys::kSeason); v && rules::IsSeasonCode(*v)) seasonCode_ = *v;
+  if (auto v = stored::Int(prefs, keys::kLastLevel); v && rules::IsLevelHash(*v, levelNames)) recent_.last = *v;
   if (auto v = stored::Int(prefs, keys::kLevelBefore); v && rules::IsLevelHash(*v, levelNames))
-    progress_.recent.before = *v;
+    recent_.before = *v;
   if (auto v = stored::Int(prefs, keys::kStage); v && *v >= 1 && *v <= rules::kStageCount) stage = *v;
   if (auto v = stored::Int(prefs, keys::kShowFirstMenu)) showFirstMenu_ = *v;
-  progress_.stage = stage;
 }
 
 void LevelDirector::ShowProgress() {
-  const int e = rules::EpisodeOf(progress_.seasonCode);
+  const int e = rules::EpisodeOf(seasonCode_);
   AppendText(panel.episodeLabel, std::to_string(e));
   AppendText(panel.stageLabel, std::to_string(stage));
   SetText(panel.episodeStart, std::to_string(e));
@@ -127,7 +127,7 @@ void LevelDirector::UpdateProgressBar() {
 void LevelDirector::ApplySeason() {
   // The code is read again for every test; only the roll-over changes it, and it comes last.
   for (int n = 1; n <= rules::kSeasonCount; ++n) {
-    if (progress_.seasonCode != rules::CodeOfSeason(n)) continue;
+    if (seasonCode_ != rules::CodeOfSeason(n)) continue;
     theme.Apply(n, scene().environment);
     if (!courseBuilt_) {
       UseSeasonCells(n);
@@ -135,7 +135,7 @@ void LevelDirector::ApplySeason() {
     }
     AdvanceAfterWin(seasons[static_cast<size_t>(n - 1)].levelNames);
   }
-  if (progress_.seasonCode == rules::kRolledOverCode) RollOver();
+  if (seasonCode_ == rules::kRolledOverCode) RollOver();
 }
 
 void LevelDirector::UseSeasonCells(int season) {
@@ -151,14 +151,13 @@ void LevelDirector::RollOver() {
     return;
   }
   scene().environment.sky = pick.sky;
-  progress_.seasonCode = rules::CodeOfSeason(pick.season);
+  seasonCode_ = rules::CodeOfSeason(pick.season);
   scene().environment.ambient = pick.ambient;
   UseSeasonCells(pick.season);
 
-  game().prefs().SetInt(keys::kSeason, progress_.seasonCode);
+  game().prefs().SetInt(keys::kSeason, seasonCode_);
   stage = 1;
-  progress_.stage = 1;
-  progress_.recent = {};
+  recent_ = {};
   // The names were pulled for the stored stage; stage 1 races three rivals.
   rival_names::FillMissing(rivalNames_, 3, game().random(), Race(game()).playerName);
   // Season 1's course, whatever was drawn: the drawn season's own map plays from the next race.
@@ -201,9 +200,10 @@ void LevelDirector::SpawnRunners() {
 }
 
 void LevelDirector::AdvanceAfterWin(const std::vector<std::string>& names) {
-  progress_.stage = stage;
-  results.AdvanceAfterWin(*this, progress_, names, Panel());
-  stage = progress_.stage;
+  // The stored progress moves on; in memory only the stage does, for the rest of this race.
+  season_rules::Progress progress{seasonCode_, recent_, stage};
+  results.AdvanceAfterWin(*this, progress, names, Panel());
+  stage = progress.stage;
 }
 
 // ---------------------------------------------------------------- copies

@@ -74,9 +74,9 @@ class LevelDirector : public eng::Cloneable<LevelDirector, eng::Behaviour> {
   static eng::Object* ChooseAt(const std::vector<eng::Object*>& list, float u);
 
   // Read-only views for tests and the simulator.
-  int SeasonCode() const { return progress_.seasonCode; }
-  int LastLevelCode() const { return progress_.recent.last; }
-  int LevelBeforeCode() const { return progress_.recent.before; }
+  int SeasonCode() const { return seasonCode_; }
+  int LastLevelCode() const { return recent_.last; }
+  int LevelBeforeCode() const { return recent_.before; }
   const std::vector<std::string>& RivalNames() const { return rivalNames_; }
   eng::Sprite* Background() const { return selectedBackground_; }
   eng::Texture* CourseTexture() const { return theme.CourseTexture(); }
@@ -111,7 +111,8 @@ class LevelDirector : public eng::Cloneable<LevelDirector, eng::Behaviour> {
   RaceResults::Panel Panel() const { return {panel.progressBar.Get(), panel.episodeEndBadge.Get()}; }
   std::array<std::vector<std::string>, season_rules::kSeasonCount> LevelNames() const;
 
-  season_rules::Progress progress_;
+  int seasonCode_ = season_rules::kFirstSeasonCode;
+  season_rules::RecentLevels recent_;
   int showFirstMenu_ = 1;
   std::vector<std::string> rivalNames_;
   eng::Sprite* selectedBackground_ = nullptr;

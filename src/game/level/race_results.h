@@ -38,6 +38,7 @@ class RaceResults {
   // timer and its retry.
   void CheckOutcome(eng::Behaviour& host, const Panel& panel);
   // Per frame after a win until the next level is stored: `names` is the season's level list.
+  // Stores the progress season_rules::AfterWin gives and then counts progress.stage up.
   void AdvanceAfterWin(eng::Behaviour& host, season_rules::Progress& progress, const std::vector<std::string>& names,
                        const Panel& panel);
   // Per frame while the lose menu is up; `focused` is false after the app lost focus.

@@ -59,8 +59,6 @@ class Climber : public eng::Behaviour {
   eng::Ref<WallSensor> wallSensor_;
   eng::Ref<eng::Rigidbody> body_;
   bool landingCheckArmed_ = false;
-
- private:
   bool dead_ = false;
   bool hitPending_ = false;
 };

@@ -26,9 +26,9 @@ constexpr float kScrollStep = 0.01f;  // per 1/60 s of frame time
 void PlayerController::OnFirstFrame() {
   pushOffArmed_ = true;
   BindParts();
-  SetDead(false);
+  dead_ = false;
   holdSpent_ = false;
-  SetHitPending(false);
+  hitPending_ = false;
   landingCheckArmed_ = false;
   pushOffTime_ = 0;
   for (eng::Material* m : {ropeUpMaterial, ropeDownMaterial, strapMaterial})
@@ -47,7 +47,7 @@ void PlayerController::OnFrame() {
   if (IsDead()) LeaveWall();
   if (Race(game()).lost) {
     // Re-applied every frame so nothing the physics did since can pull the runner out of it.
-    SetDead(true);
+    dead_ = true;
     LeaveWall();
     if (body_) {
       body_->SetUseGravity(false);

@@ -29,7 +29,7 @@ void RivalController::OnFirstFrame() {
   BindParts();
   jumpTime_ = 0;
   fullJump_ = false;
-  SetHitPending(false);
+  hitPending_ = false;
   graceful_ = false;
   jumpArmed_ = true;
   capsule_ = GetObject().Get<eng::CapsuleCollider>();
