@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: bootstrap configure build test play bench soak test-sanitize clean
+.PHONY: bootstrap configure build test play bench soak test-sanitize format clean
 
 bootstrap:
 	@bash scripts/bootstrap
@@ -33,7 +33,12 @@ test-sanitize:
 # and fails on a crash, any output on stderr or an undecided race.
 soak:
 	@$(MAKE) --no-print-directory test-sanitize
-	@cd build-sanitize && $(SANITIZER_ENV) DROPLINE_SOAK_RACES=2000 DROPLINE_SOAK_SEED=7 ./dropline_tests --gtest_filter='Soak.*'
+	@cd build-sanitize && $(SANITIZER_ENV) DROPLINE_SOAK_RACES=2000 DROPLINE_SOAK_SEED=7 ./dropline_e2e_tests --gtest_filter='Soak.*'
+
+# Rewrites the sources in place with the root .clang-format.
+format:
+	@bash scripts/bootstrap clang-format
+	@find src tests bench -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 clang-format -i
 
 clean:
 	rm -rf $(BUILD) build-sanitize

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/vocabulary.h"
+
 namespace CLI {
 class App;
 }
@@ -15,7 +17,7 @@ std::string DroplinePrefsPath(const std::string& cliPath);
 // What `dropline` with no subcommand passes to the window.
 struct PlayOptions {
   std::string prefsPath;  // already resolved (see DroplinePrefsPath), never empty
-  std::string name = "Player";
+  std::string name = names::kDefaultPlayerName;
   std::string player = "idle";
   std::string screenshot;
   double after = 0;

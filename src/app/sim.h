@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/bot.h"
+#include "game/vocabulary.h"
 
 namespace CLI {
 class App;
@@ -20,7 +21,7 @@ struct SimOptions {
   int season = 0;  // 1-5: every race starts from this season (0: follow the store)
   int stage = 0;   // 1-3: every race starts from this stage (0: follow the store)
   BotKind player = BotKind::Idle;
-  std::string name = "Player";
+  std::string name = names::kDefaultPlayerName;
   bool giveUp = false;
   std::string prefsPath;  // empty: a fresh store in memory
   float frameStep = 1.0f / 60.0f;

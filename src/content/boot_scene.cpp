@@ -4,6 +4,7 @@
 #include "engine/ui/ui.h"
 #include "game/shell/boot_init.h"
 #include "game/shell/delayed_race_load.h"
+#include "game/vocabulary.h"
 
 namespace dropline::content {
 
@@ -12,7 +13,7 @@ void BuildBootScene(eng::Scene& s) {
   Library& lib = Build(game);
   s.environment.sky = lib.skies[0];
 
-  eng::Object& camera = s.Create("Main Camera");
+  eng::Object& camera = s.Create(names::kMainCamera);
   camera.Add<eng::Camera>();
   s.mainCamera.Reset(&camera);
 

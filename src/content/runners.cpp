@@ -101,7 +101,7 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
 }
 
 Object& MakePlayer(eng::Scene& t, const Library& lib) {
-  RunnerParts p = MakeRunner(t, "Player", 0, tuning::kPlayerLayer, tuning::kPlayerPhysics, lib.playerBody);
+  RunnerParts p = MakeRunner(t, names::kDefaultPlayerName, names::kPlayerSlot, tuning::kPlayerLayer, tuning::kPlayerPhysics, lib.playerBody);
   Object& root = *p.root;
 
   Object& dummy = t.Create("Feet", &root);

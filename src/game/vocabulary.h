@@ -38,6 +38,8 @@ inline constexpr const char* kFinish = "finish";
 inline constexpr const char* kFinishedBanner = "FINISHED";
 inline constexpr const char* kDirector = "Director";
 inline constexpr const char* kMainCamera = "Main Camera";
+// The name field's text before the player types one, and the player runner's own name.
+inline constexpr const char* kDefaultPlayerName = "Player";
 // Runner slots: the player, then rivals 1 to 3.
 inline constexpr int kSlotCount = 4;
 inline constexpr int kPlayerSlot = 0;

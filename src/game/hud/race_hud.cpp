@@ -8,11 +8,11 @@
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
 #include "game/runners/climber.h"
+#include "game/vocabulary.h"
 
 namespace dropline {
 
 namespace {
-constexpr const char* kDefaultName = "Player";
 constexpr float kFreezeAt = 0.5f;
 constexpr float kConfirmFrom = 0.7f;
 constexpr eng::Vec3 kArrowOffset{-1, 2, 0};
@@ -32,7 +32,7 @@ bool NameIs(const eng::Object* runner, const std::string& text) { return runner 
 
 void RaceHud::OnCreate() {
   rivalNameSaved_ = {};
-  if (auto* field = nameField.Get()) field->text = kDefaultName;
+  if (auto* field = nameField.Get()) field->text = names::kDefaultPlayerName;
   runnersHeld_ = nameConfirmed_ = false;
   numeralShown_ = {};
   centreText_ = GetObject().Get<eng::TextLabel>();

@@ -1,0 +1,189 @@
+// Includes point one way, app -> content -> game -> engine, and each third-party library stays
+// in the layer that wraps it. The checker is tried on planted files, then run over src/.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "layering/include_rules.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Expected {
+  int line;
+  const char* reason;  // found within the reported reason
+};
+
+struct Case {
+  const char* name;
+  const char* path;  // under src/
+  const char* text;
+  std::vector<Expected> expected;
+};
+
+// Every text opens with a harmless include so that the line numbers are checked too.
+const Case kCases[] = {
+    {"EngineIncludesGame",
+     "engine/core/scene.h",
+     "#pragma once\n#include <string>\n#include \"game/race_state.h\"\n",
+     {{3, "engine must not include game"}}},
+    {"EngineIncludesAppWithBrackets",
+     "engine/core/game.cpp",
+     "#include <vector>\n#include <app/host.h>\n",
+     {{2, "engine must not include app"}}},
+    {"EngineReachesUpThroughDotDot",
+     "engine/core/game.cpp",
+     "#include <vector>\n#include \"../../content/content.h\"\n",
+     {{2, "engine must not include content"}}},
+    {"IndentedDirectiveStillCounts",
+     "engine/core/game.cpp",
+     "#include <vector>\n  #  include \"game/x.h\"\n",
+     {{2, "engine must not include game"}}},
+    {"GameIncludesContent",
+     "game/level/checkpoints.cpp",
+     "#include \"engine/core/scene.h\"\n#include \"content/content.h\"\n",
+     {{2, "game must not include content"}}},
+    {"GameIncludesApp",
+     "game/shell/shell.h",
+     "#include \"engine/core/scene.h\"\n#include \"app/host.h\"\n",
+     {{2, "game must not include app"}}},
+    {"ContentIncludesApp",
+     "content/race_scene.cpp",
+     "#include \"game/race_state.h\"\n#include \"app/sim.h\"\n",
+     {{2, "content must not include app"}}},
+    {"BulletInGame",
+     "game/runners/rope.cpp",
+     "#include <cmath>\n#include <btBulletDynamicsCommon.h>\n",
+     {{2, "Bullet"}}},
+    {"BulletInEngineOutsidePhysics",
+     "engine/core/math.h",
+     "#include <cmath>\n#include <LinearMath/btVector3.h>\n",
+     {{2, "Bullet"}}},
+    {"BulletByItsOwnFileName",
+     "engine/render/mesh.cpp",
+     "#include <cmath>\n#include \"btVector3.h\"\n",
+     {{2, "Bullet"}}},
+    {"BulletInAppToo",
+     "app/sim.cpp",
+     "#include <cmath>\n#include <BulletDynamics/Dynamics/btRigidBody.h>\n",
+     {{2, "Bullet"}}},
+    {"SdlInEngine", "engine/core/input.h", "#include <cstdint>\n#include <SDL.h>\n", {{2, "belong to app"}}},
+    {"Sdl2FolderInGame",
+     "game/hud/hud.cpp",
+     "#include <cstdint>\n#include <SDL2/SDL_keyboard.h>\n",
+     {{2, "belong to app"}}},
+    {"OpenGlInGame",
+     "game/presentation/effects.cpp",
+     "#include <cstdint>\n#include <GL/gl.h>\n",
+     {{2, "belong to app"}}},
+    {"FrontendGlHeaderInEngine",
+     "engine/render/render.h",
+     "#include <cstdint>\n#include \"app/frontend/gl.h\"\n",
+     {{2, "belong to app"}}},
+    {"ImguiInContent", "content/hud_template.cpp", "#include <cstdint>\n#include <imgui.h>\n", {{2, "belong to app"}}},
+    {"ImguiBackendInContent",
+     "content/hud_template.cpp",
+     "#include <cstdint>\n#include \"backends/imgui_impl_sdl.h\"\n",
+     {{2, "belong to app"}}},
+    {"StbInEngine",
+     "engine/render/texture.cpp",
+     "#include <cstdint>\n#include \"stb_image.h\"\n",
+     {{2, "belong to app"}}},
+    {"EveryBadLineIsReported",
+     "engine/core/game.cpp",
+     "#include \"game/a.h\"\n#include <vector>\n#include <SDL.h>\n#include \"engine/core/b.h\"\n#include \"app/c.h\"\n",
+     {{1, "engine must not include game"}, {3, "belong to app"}, {5, "engine must not include app"}}},
+
+    {"PhysicsWrapsBullet",
+     "engine/physics/physics_world.cpp",
+     "#include \"engine/physics/physics_world.h\"\n#include <btBulletDynamicsCommon.h>\n"
+     "#include <BulletCollision/CollisionShapes/btBoxShape.h>\n#include <LinearMath/btVector3.h>\n",
+     {}},
+    {"AppIncludesEveryLayerAndTheWindowLibraries",
+     "app/frontend/renderer.cpp",
+     "#include \"engine/core/scene.h\"\n#include \"game/race_state.h\"\n#include \"content/content.h\"\n"
+     "#include \"app/frontend/gl.h\"\n#include <SDL.h>\n#include <SDL2/SDL_video.h>\n#include <GL/gl.h>\n"
+     "#include \"imgui.h\"\n#include \"backends/imgui_impl_opengl3.h\"\n#include \"stb_image_write.h\"\n",
+     {}},
+    {"LayersIncludeDownward",
+     "content/race_scene.cpp",
+     "#include \"content/content.h\"\n#include \"game/level/checkpoints.h\"\n#include \"engine/core/scene.h\"\n",
+     {}},
+    {"SameFolderByBareName",
+     "engine/physics/physics_world.h",
+     "#include \"physics.h\"\n#include \"../core/math.h\"\n",
+     {}},
+    {"CommentedOutInclude",
+     "engine/core/scene.h",
+     "#include <string>\n// #include \"game/x.h\"\n/* #include <SDL.h> */\n",
+     {}},
+    {"OurOwnHeadersThatOnlyLookLikeALibrary",
+     "game/presentation/effects.cpp",
+     "#include \"engine/render/glow.h\"\n#include \"game/hud/btn_row.h\"\n#include \"game/hud/sdl_names.h\"\n",
+     {}},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.path; }
+
+class PlantedInclude : public testing::TestWithParam<Case> {};
+
+TEST_P(PlantedInclude, IsReportedOnItsLineOrNotAtAll) {
+  const Case& c = GetParam();
+  const std::vector<layering::Violation> got = layering::CheckIncludes(c.path, c.text);
+  ASSERT_EQ(got.size(), c.expected.size()) << c.path << ":\n" << c.text;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].line, c.expected[i].line) << got[i].include;
+    EXPECT_NE(got[i].reason.find(c.expected[i].reason), std::string::npos)
+        << "line " << got[i].line << ": " << got[i].reason;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layering, PlantedInclude, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(Layering, ViolationNamesTheIncludeAsWritten) {
+  const auto got = layering::CheckIncludes("game/level/a.cpp", "#include <content/course_maps.h>\n");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].include, "content/course_maps.h");
+}
+
+// The tree to check: $DROPLINE_SOURCE_DIR when set (a scratch copy), else this checkout.
+fs::path SourceRoot() {
+  if (const char* env = std::getenv("DROPLINE_SOURCE_DIR"); env && *env) return env;
+  return DROPLINE_SOURCE_DIR;
+}
+
+TEST(Layering, SourceTreeIncludesOnlyDownward) {
+  const fs::path src = SourceRoot() / "src";
+  ASSERT_TRUE(fs::is_directory(src)) << src;
+  std::map<std::string, int> filesPerLayer;
+  std::ostringstream report;
+  int violations = 0;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(src)) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".h" && ext != ".hpp" && ext != ".cpp" && ext != ".cc" && ext != ".inl"))
+      continue;
+    const std::string rel = e.path().lexically_relative(src).generic_string();
+    ++filesPerLayer[rel.substr(0, rel.find('/'))];
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const layering::Violation& v : layering::CheckIncludes(rel, text.str())) {
+      report << "  src/" << rel << ":" << v.line << ": includes " << v.include << " (" << v.reason << ")\n";
+      ++violations;
+    }
+  }
+  // An empty walk would pass for the wrong reason.
+  for (const char* layer : {"engine", "game", "content", "app"})
+    EXPECT_GT(filesPerLayer[layer], 0) << "no sources under " << (src / layer);
+  EXPECT_EQ(violations, 0) << "includes that cross a layer the wrong way:\n" << report.str();
+}
+
+}  // namespace
