@@ -2,12 +2,12 @@
 // race in game seconds per wall second, and the resident memory growth over many loads.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/bot.h"
 #include "app/host.h"
@@ -78,11 +78,13 @@ void BM_RaceSceneLoad(benchmark::State& state) {
     game.Frame(1.0f / 60);  // creation ran in the load; this is the first frame
   }
 }
-BENCHMARK(BM_RaceSceneLoad)->Unit(benchmark::kMillisecond)->ComputeStatistics("median", [](const std::vector<double>& v) {
-  std::vector<double> s = v;
-  std::sort(s.begin(), s.end());
-  return s[s.size() / 2];
-});
+BENCHMARK(BM_RaceSceneLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("median", [](const std::vector<double>& v) {
+      std::vector<double> s = v;
+      std::sort(s.begin(), s.end());
+      return s[s.size() / 2];
+    });
 
 void BM_WholeRace(benchmark::State& state) {
   double gameSeconds = 0;

@@ -186,7 +186,10 @@ void BM_BareBulletStep(benchmark::State& state) {
   int64_t step = 0;
   auto stepOnce = [&] {
     Drive(
-        step++, [&](int i, eng::Vec3 v) { runners[i]->setLinearVelocity({v.x, v.y, v.z}); },
+        step++,
+        [&](int i, eng::Vec3 v) {
+          runners[i]->setLinearVelocity({v.x, v.y, v.z});
+        },
         [&](int i) { return runners[i]->getWorldTransform().getOrigin().y(); },
         [&](int i, eng::Vec3 p) {
           runners[i]->setCenterOfMassTransform(btTransform(btQuaternion::getIdentity(), {p.x, p.y, p.z}));

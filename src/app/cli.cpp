@@ -67,8 +67,9 @@ int RunCli(int argc, char** argv, WindowRunner runWindow) {
   AddHashCommand(app, exitCode);
   for (CommandRegistrar registrar : Registry()) registrar(app, exitCode);
 
-  std::string top = "usage: dropline [--prefs PATH] [--name NAME] [--player KIND] [--screenshot FILE] "
-                    "[--after SECONDS] [--frame-stats] [--seed N] | dropline ";
+  std::string top =
+      "usage: dropline [--prefs PATH] [--name NAME] [--player KIND] [--screenshot FILE] "
+      "[--after SECONDS] [--frame-stats] [--seed N] | dropline ";
   for (size_t i = 0; const CLI::App* sub : std::as_const(app).get_subcommands([](const CLI::App*) { return true; })) {
     top += (i++ ? "|" : "") + sub->get_name();
   }

@@ -153,8 +153,9 @@ void AddPrefsCommand(CLI::App& app, int& exitCode) {
   cmd->footer("usage: dropline prefs [--prefs PATH] list | get KEY | set [--text] KEY VALUE | delete KEY | reset");
   cmd->add_option("--prefs", call->path, "Preference store file (as for dropline --prefs)")->type_name("PATH");
   cmd->add_flag("--text", call->text, "set: store VALUE as text even if it reads as an integer");
-  cmd->add_option("VERB", call->words,
-                  "list | get KEY | set KEY VALUE | delete KEY | reset (a VALUE starting with - needs -- before the verb)");
+  cmd->add_option(
+      "VERB", call->words,
+      "list | get KEY | set KEY VALUE | delete KEY | reset (a VALUE starting with - needs -- before the verb)");
   const CLI::Option* topPath = app.get_option_no_throw("--prefs");
   cmd->callback([cmd, call, topPath, &exitCode] {
     const std::string top = topPath && topPath->count() > 0 ? topPath->results().front() : std::string();

@@ -15,16 +15,16 @@ std::unique_ptr<Host> CreateHost(HostOptions options, std::ostream& warn) {
 
   host->haptics = options.haptics ? std::move(options.haptics) : std::make_unique<eng::RecordingHaptics>();
   // The stand-in keeps its lines beside the store; a store in memory leaves them in memory too.
-  host->analytics = options.analytics ? std::move(options.analytics)
-                                      : std::make_unique<eng::LocalAnalytics>(
-                                            eng::LocalAnalytics::PathBeside(options.prefsPath),
-                                            std::string(AppVersion::fullVersion));
+  host->analytics = options.analytics
+                        ? std::move(options.analytics)
+                        : std::make_unique<eng::LocalAnalytics>(eng::LocalAnalytics::PathBeside(options.prefsPath),
+                                                                std::string(AppVersion::fullVersion));
 
   eng::GameConfig config;
   config.seed = options.seed;
   config.fixedStep = options.fixedStep;
-  host->game = std::make_unique<eng::Game>(
-      config, eng::Services{host->prefs.get(), host->haptics.get(), host->analytics.get()});
+  host->game =
+      std::make_unique<eng::Game>(config, eng::Services{host->prefs.get(), host->haptics.get(), host->analytics.get()});
 
   content::Install(*host->game);
   host->game->LoadSceneNow(content::kBootScene);

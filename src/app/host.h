@@ -14,7 +14,7 @@
 namespace dropline {
 
 struct HostOptions {
-  std::string prefsPath;          // resolved store path; empty: an in-memory store
+  std::string prefsPath;  // resolved store path; empty: an in-memory store
   uint64_t seed = 1;
   float fixedStep = 0.02f;
   std::unique_ptr<eng::Haptics> haptics;      // default: recording haptics

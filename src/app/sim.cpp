@@ -182,8 +182,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
       err);
 }
 
-int RunSimRecords(const SimOptions& options, const std::function<bool(const json&)>& onRecord,
-                  std::ostream& err) {
+int RunSimRecords(const SimOptions& options, const std::function<bool(const json&)>& onRecord, std::ostream& err) {
   HostOptions hostOptions;
   hostOptions.prefsPath = options.prefsPath;
   hostOptions.seed = options.seed;
@@ -229,8 +228,8 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
         game.LoadScene(scenes::kRace);  // undecided: move on with the same store
     }
     if (game.Time() - sceneStarted > stallLimit) {
-      err << "dropline sim: no progress for " << stallLimit << " s of game time in scene "
-          << game.scene().BuildIndex() << "\n";
+      err << "dropline sim: no progress for " << stallLimit << " s of game time in scene " << game.scene().BuildIndex()
+          << "\n";
       return 1;
     }
   }
@@ -252,8 +251,9 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--prefs", opts->prefsPath, "store to play from (default: a fresh one in memory)");
   auto json = std::make_shared<bool>(false);
   cmd->add_flag("--json", *json, "output is JSON lines (always)");
-  cmd->footer("usage: dropline sim [--races N] [--seed S] [--season 1-5] [--stage 1-3] "
-              "[--player idle|hold|smart|random] [--name NAME] [--give-up] [--prefs PATH]");
+  cmd->footer(
+      "usage: dropline sim [--races N] [--seed S] [--season 1-5] [--stage 1-3] "
+      "[--player idle|hold|smart|random] [--name NAME] [--give-up] [--prefs PATH]");
   cmd->callback([opts, player, json, &exitCode] {
     ParseBotKind(*player, opts->player);
     exitCode = RunSim(*opts, std::cout, std::cerr);

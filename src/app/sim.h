@@ -1,8 +1,8 @@
 #pragma once
 // `dropline sim`: plays races headless through the game's own flow, one JSON line a race.
 #include <cstdint>
-#include <iosfwd>
 #include <functional>
+#include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
 

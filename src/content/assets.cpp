@@ -74,9 +74,7 @@ Rgb Bricks(int x, int y) {
   return {0.72f - shade, 0.42f - shade * 0.5f, 0.32f - shade * 0.5f};
 }
 
-Rgb Stripes(int x, int y) {
-  return ((x + y) / 8) % 2 == 0 ? Rgb{0.92f, 0.90f, 0.84f} : Rgb{0.55f, 0.70f, 0.82f};
-}
+Rgb Stripes(int x, int y) { return ((x + y) / 8) % 2 == 0 ? Rgb{0.92f, 0.90f, 0.84f} : Rgb{0.55f, 0.70f, 0.82f}; }
 
 Rgb Checks(int x, int y) {
   return ((x / 16) + (y / 16)) % 2 == 0 ? Rgb{0.90f, 0.90f, 0.92f} : Rgb{0.50f, 0.52f, 0.60f};
@@ -135,27 +133,17 @@ Rgb BackdropPixel(const Backdrop& b, int x, int y, int w, int h) {
   Rgb base = Mix(b.top, b.bottom, fy);
   bool on = false;
   switch (b.kind) {
-    case 0:
-      on = fy > 0.70f + 0.08f * std::sin(fx * 9.0f);
-      break;
-    case 1:
-      on = fy < 0.6f && ((x * 37 + y * 91) % 53) == 0;
-      break;
+    case 0: on = fy > 0.70f + 0.08f * std::sin(fx * 9.0f); break;
+    case 1: on = fy < 0.6f && ((x * 37 + y * 91) % 53) == 0; break;
     case 2: {
       const float dx = fx - 0.5f, dy = fy - 0.35f;
       const float d = std::sqrt(dx * dx + dy * dy);
       on = std::fmod(d, 0.12f) < 0.02f;
       break;
     }
-    case 3:
-      on = (x + y) % 12 < 2;
-      break;
-    case 4:
-      on = fy > 0.55f + 0.25f * std::fabs(std::fmod(fx * 3.0f, 1.0f) - 0.5f) * 2 - 0.2f;
-      break;
-    case 5:
-      on = x % 8 == 0 || y % 8 == 0;
-      break;
+    case 3: on = (x + y) % 12 < 2; break;
+    case 4: on = fy > 0.55f + 0.25f * std::fabs(std::fmod(fx * 3.0f, 1.0f) - 0.5f) * 2 - 0.2f; break;
+    case 5: on = x % 8 == 0 || y % 8 == 0; break;
   }
   return on ? Mix(base, b.motif, 0.8f) : base;
 }
@@ -199,16 +187,14 @@ std::function<Rgb(int, int)> PixelArt(const char* const* rows, Rgb main, Rgb acc
   };
 }
 
-const char* const kCrownArt[16] = {
-    "................", "................", "................", "..#....##....#..", "..##...##...##..",
-    "..###.####.###..", "..############..", "..##o##oo##o##..", "..############..", "..############..",
-    "...##########...", "...oooooooooo...", "...##########...", "................", "................",
-    "................"};
-const char* const kSkullArt[16] = {
-    "................", ".....######.....", "....########....", "...##########...", "...##########...",
-    "...#oo####oo#...", "...#oo####oo#...", "...##########...", "....####o###....", ".....######.....",
-    ".....#.##.#.....", ".....######.....", "................", "................", "................",
-    "................"};
+const char* const kCrownArt[16] = {"................", "................", "................", "..#....##....#..",
+                                   "..##...##...##..", "..###.####.###..", "..############..", "..##o##oo##o##..",
+                                   "..############..", "..############..", "...##########...", "...oooooooooo...",
+                                   "...##########...", "................", "................", "................"};
+const char* const kSkullArt[16] = {"................", ".....######.....", "....########....", "...##########...",
+                                   "...##########...", "...#oo####oo#...", "...#oo####oo#...", "...##########...",
+                                   "....####o###....", ".....######.....", ".....#.##.#.....", ".....######.....",
+                                   "................", "................", "................", "................"};
 
 }  // namespace
 
@@ -284,17 +270,16 @@ void BuildAssets(eng::Game& game, Library& lib) {
   lib.outlinePlayer = &MakeSprite(
       game, "OutlinePlayer",
       &MakeTexture(game, "OutlinePlayer", 96, 24, Outline(96, 24, {1, 0.80f, 0.15f}, {1, 0.80f, 0.15f, 0.30f}, 3)));
-  lib.outlineNpc = &MakeSprite(
-      game, "OutlineNpc",
-      &MakeTexture(game, "OutlineNpc", 96, 24, Outline(96, 24, {1, 1, 1, 0.7f}, {0, 0, 0, 0.30f}, 1.5f)));
-  lib.badge = &MakeSprite(game, "Badge",
-                          &MakeTexture(game, "Badge", 32, 32, Disc(32, {1, 1, 1}, {0.75f, 0.75f, 0.80f}, 0)));
-  lib.ring = &MakeSprite(game, "Ring",
-                         &MakeTexture(game, "Ring", 64, 64, Disc(64, {1, 1, 1}, {1, 1, 1}, 0.72f)));
+  lib.outlineNpc =
+      &MakeSprite(game, "OutlineNpc",
+                  &MakeTexture(game, "OutlineNpc", 96, 24, Outline(96, 24, {1, 1, 1, 0.7f}, {0, 0, 0, 0.30f}, 1.5f)));
+  lib.badge =
+      &MakeSprite(game, "Badge", &MakeTexture(game, "Badge", 32, 32, Disc(32, {1, 1, 1}, {0.75f, 0.75f, 0.80f}, 0)));
+  lib.ring = &MakeSprite(game, "Ring", &MakeTexture(game, "Ring", 64, 64, Disc(64, {1, 1, 1}, {1, 1, 1}, 0.72f)));
   lib.stageDone = &MakeSprite(game, "StageDone",
                               &MakeTexture(game, "StageDone", 16, 16, Disc(16, {0.3f, 0.9f, 0.4f}, {1, 1, 1}, 0)));
-  lib.stageSlot = &MakeSprite(game, "StageSlot",
-                              &MakeTexture(game, "StageSlot", 16, 16, Disc(16, {0, 0, 0, 0.35f}, {1, 1, 1}, 0)));
+  lib.stageSlot =
+      &MakeSprite(game, "StageSlot", &MakeTexture(game, "StageSlot", 16, 16, Disc(16, {0, 0, 0, 0.35f}, {1, 1, 1}, 0)));
   lib.crownSprite = &MakeSprite(
       game, "Crown", &MakeTexture(game, "Crown", 16, 16, PixelArt(kCrownArt, {1, 0.80f, 0.1f}, {0.9f, 0.1f, 0.2f})));
   lib.skullSprite =

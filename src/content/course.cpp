@@ -41,17 +41,17 @@ void AddRow(eng::Scene& t, Object& segment, const tuning::Row& row, const Librar
     if (!(row.laneMask >> lane & 1u)) continue;
     const float shift = (2 * jitter.Value() - 1) * tuning::kRowJitter;
     const float bottom = row.height + row.stagger * static_cast<float>(lane) + shift;
-    Object& o = Block(t, obstacle ? tags::kObstacle : tags::kCorner, &segment,
-                      {LaneX(lane), bottom + 0.5f * size.y, -0.5f * size.z + 0.05f}, size,
-                      obstacle ? lib.green : lib.yellow);
+    Object& o =
+        Block(t, obstacle ? tags::kObstacle : tags::kCorner, &segment,
+              {LaneX(lane), bottom + 0.5f * size.y, -0.5f * size.z + 0.05f}, size, obstacle ? lib.green : lib.yellow);
     o.tag = obstacle ? tags::kObstacle : tags::kCorner;
     o.layer = obstacle ? tuning::kObstacleLayer : tuning::kWallLayer;
     Solid(o, size, obstacle ? 0.0f : tuning::kCornerFriction);
   }
 }
 
-Object& MakeSegment(eng::Scene& t, const tuning::SegmentDesign& design, int season, float weight,
-                    const Library& lib, eng::Random& jitter) {
+Object& MakeSegment(eng::Scene& t, const tuning::SegmentDesign& design, int season, float weight, const Library& lib,
+                    eng::Random& jitter) {
   Object& root = t.Create(std::string(design.name) + "_s" + std::to_string(season));
   root.Add<SegmentWeight>().weight = weight;
   for (int i = 0; i < design.rowCount; ++i) AddRow(t, root, design.rows[static_cast<size_t>(i)], lib, jitter);
@@ -71,7 +71,8 @@ Object& MakeMap(eng::Scene& t, int season, const Library& lib) {
   Solid(wall, {width, wallTop - wallBottom, tuning::kWallThickness}, tuning::kWallFriction);
 
   const Vec3 terrainSize{width + 10, tuning::kTerrainThickness, tuning::kTerrainReach};
-  Object& terrain = Block(t, tags::kTerrain, &map, {0, -0.5f * terrainSize.y, -0.5f * terrainSize.z}, terrainSize, lib.mat2);
+  Object& terrain =
+      Block(t, tags::kTerrain, &map, {0, -0.5f * terrainSize.y, -0.5f * terrainSize.z}, terrainSize, lib.mat2);
   terrain.tag = tags::kTerrain;
   terrain.layer = tuning::kWallLayer;
   Solid(terrain, terrainSize);
@@ -91,8 +92,9 @@ Object& MakeMap(eng::Scene& t, int season, const Library& lib) {
     const int lane = tuning::kSlotLane[static_cast<size_t>(slot)];
     // Facing points sit behind the wall face, in front of their lane.
     const std::string facing = names::kFacingPoints[static_cast<size_t>(slot)];
-    t.Create(facing, &map).transform().SetLocalPosition(
-        {LaneX(lane), 0.5f * tuning::kSpawnHeight, tuning::kFacingDepth});
+    t.Create(facing, &map)
+        .transform()
+        .SetLocalPosition({LaneX(lane), 0.5f * tuning::kSpawnHeight, tuning::kFacingDepth});
 
     const Vec3 ledge = tuning::kLedgeSize;
     const float top = tuning::kSpawnHeight - 0.5f * tuning::kRunnerHeight - 0.01f;

@@ -15,9 +15,7 @@ inline float LaneX(int lane) {
 inline float LanesHalfWidth() { return 0.5f * static_cast<float>(tuning::kLaneCount) * tuning::kLaneSpacing; }
 
 // The map's rotation maps local (x, y, z) to world (z, y, -x).
-inline eng::Vec3 MapToWorld(eng::Vec3 local) {
-  return tuning::kMapPosition + eng::Vec3{local.z, local.y, -local.x};
-}
+inline eng::Vec3 MapToWorld(eng::Vec3 local) { return tuning::kMapPosition + eng::Vec3{local.z, local.y, -local.x}; }
 inline float WorldHeight(float mapHeight) { return tuning::kMapPosition.y + mapHeight; }
 
 // The wall face (map-local z = 0) in world x, and a runner's centre resting against it.

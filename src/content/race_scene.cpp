@@ -10,16 +10,16 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "game/hud/race_hud.h"
 #include "game/hud/lose_menu.h"
+#include "game/hud/race_hud.h"
 #include "game/hud/standings_row.h"
 #include "game/level/checkpoints.h"
 #include "game/level/level_director.h"
 #include "game/presentation/camera_follow.h"
+#include "game/presentation/looping_clip.h"
+#include "game/presentation/spinner.h"
 #include "game/presentation/ui_bounce.h"
 #include "game/presentation/win_particles.h"
-#include "game/presentation/spinner.h"
-#include "game/presentation/looping_clip.h"
 #include "game/vocabulary.h"
 
 namespace dropline::content {
@@ -175,11 +175,11 @@ void BuildRaceScene(eng::Scene& s) {
   // ---- world markers and effects ----
   Object& arrow = WorldMarker(s, "Arrow", start + Vec3{-1, 2, 0}, eng::Shape::Sphere, {0.45f, 0.45f, 0.45f}, lib.arrow);
   arrow.Add<eng::AnimationController>().states = {"Idle", "Upping"};
-  Object& crown = WorldMarker(s, "Crown", SpawnPoint(1) + Vec3{-1, 1.2f, 0}, eng::Shape::Box, {0.5f, 0.3f, 0.5f},
-                              lib.crown);
+  Object& crown =
+      WorldMarker(s, "Crown", SpawnPoint(1) + Vec3{-1, 1.2f, 0}, eng::Shape::Box, {0.5f, 0.3f, 0.5f}, lib.crown);
   crown.Add<Spinner>();
-  Object& skull = WorldMarker(s, "Skull", SpawnPoint(3) + Vec3{-1, 1.2f, 0}, eng::Shape::Sphere, {0.4f, 0.4f, 0.4f},
-                              lib.skull);
+  Object& skull =
+      WorldMarker(s, "Skull", SpawnPoint(3) + Vec3{-1, 1.2f, 0}, eng::Shape::Sphere, {0.4f, 0.4f, 0.4f}, lib.skull);
 
   // The win effects burst in front of the finish, where the camera comes to rest.
   const Vec3 finishView{WallFaceX() - 4, FinishWorldHeight() + 3, tuning::kMapPosition.z};
@@ -223,8 +223,8 @@ void BuildRaceScene(eng::Scene& s) {
     Object& row = ui.Element("Row" + n, &board, {0, stripY[i] - stripLift[i]}, {340, 60});
     eng::Image& strip = ui.Picture("Strip", &row, {0, stripLift[i]}, {340, 60}, lib.outlineNpc);
     row.Add<StandingsRow>().outline = &strip;
-    eng::TextLabel& label = ui.Label("Name", &strip.GetObject(), {20, 0}, {240, 50}, "", 34, false, kWhite,
-                                     eng::TextAlign::Left);
+    eng::TextLabel& label =
+        ui.Label("Name", &strip.GetObject(), {20, 0}, {240, 50}, "", 34, false, kWhite, eng::TextAlign::Left);
     ui.Picture("Flag", &label.GetObject(), {-145, 0}, {48, 33}, nullptr);
     rows[static_cast<size_t>(i)] = &row;
     rowLabels[static_cast<size_t>(i)] = &label;
@@ -244,8 +244,8 @@ void BuildRaceScene(eng::Scene& s) {
   RaceHud& gc = hud.Add<RaceHud>();
 
   // ---- win menu ----
-  eng::Image& shade = ui.Picture("OutObject", &canvas, {0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, nullptr,
-                                 {0, 0, 0, 0.35f});
+  eng::Image& shade =
+      ui.Picture("OutObject", &canvas, {0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, nullptr, {0, 0, 0, 0.35f});
   shade.GetObject().SetActive(false);
   d.results.shade = &shade.GetObject();
 

@@ -6,15 +6,13 @@
 #include "content/course.h"
 #include "engine/anim/animation.h"
 #include "engine/physics/physics.h"
+#include "game/runners/look_ahead_sensor.h"
+#include "game/runners/player_controller.h"
+#include "game/runners/rival_controller.h"
+#include "game/runners/rope_guide_line.h"
 #include "game/runners/side_sensor.h"
 #include "game/runners/wall_sensor.h"
 #include "game/vocabulary.h"
-#include "game/runners/rope_guide_line.h"
-#include "game/runners/rope_guide_line.h"
-#include "game/runners/player_controller.h"
-#include "game/runners/rival_controller.h"
-#include "game/runners/look_ahead_sensor.h"
-#include "game/runners/look_ahead_sensor.h"
 
 namespace dropline::content {
 
@@ -40,8 +38,8 @@ struct RunnerParts {
   eng::AnimationController* anim;
 };
 
-RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int layer,
-                       const tuning::RunnerPhysics& phys, eng::Material* bodyMaterial) {
+RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int layer, const tuning::RunnerPhysics& phys,
+                       eng::Material* bodyMaterial) {
   Object& root = t.Create(name);
   root.tag = tags::kRunner;  // the finish line counts colliders with this tag
   root.layer = layer;
@@ -101,7 +99,8 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
 }
 
 Object& MakePlayer(eng::Scene& t, const Library& lib) {
-  RunnerParts p = MakeRunner(t, names::kDefaultPlayerName, names::kPlayerSlot, tuning::kPlayerLayer, tuning::kPlayerPhysics, lib.playerBody);
+  RunnerParts p = MakeRunner(t, names::kDefaultPlayerName, names::kPlayerSlot, tuning::kPlayerLayer,
+                             tuning::kPlayerPhysics, lib.playerBody);
   Object& root = *p.root;
 
   Object& dummy = t.Create("Feet", &root);

@@ -39,7 +39,7 @@ inline constexpr float kWallFriction = 6;
 inline constexpr float kFacingDepth = 20;
 inline constexpr float kFinishHeight = 3.5f;  // centre of the finish trigger, close above the terrain
 inline constexpr float kFinishThickness = 2;
-inline constexpr float kFinishReach = 9;  // out from the wall, so swinging runners cross it too
+inline constexpr float kFinishReach = 9;       // out from the wall, so swinging runners cross it too
 inline constexpr float kTerrainThickness = 4;  // top at height 0
 inline constexpr float kTerrainReach = 24;
 
@@ -123,8 +123,8 @@ inline constexpr float kRestGap = 0.02f;      // spawn this far off the wall
 
 struct RunnerPhysics {
   float mass;
-  float linearDrag;   // per second
-  float friction;     // of the capsule, averaged with the wall's
+  float linearDrag;     // per second
+  float friction;       // of the capsule, averaged with the wall's
   float wallStiffness;  // rope spring toward the wall plane, per s²
   float wallDamping;    // per s
   float laneStiffness;  // toward the lane centre, per s²

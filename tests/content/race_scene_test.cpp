@@ -15,24 +15,24 @@
 #include "engine/anim/animation.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
-#include "game/hud/race_hud.h"
 #include "game/hud/lose_menu.h"
+#include "game/hud/race_hud.h"
 #include "game/hud/standings_row.h"
 #include "game/level/checkpoints.h"
 #include "game/level/level_director.h"
-#include "game/presentation/camera_follow.h"
 #include "game/prefs_keys.h"
+#include "game/presentation/camera_follow.h"
 #include "game/race_state.h"
-#include "game/runners/side_sensor.h"
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
+#include "game/runners/side_sensor.h"
 
 namespace {
 
 using content_test::FindBehaviour;
 using content_test::RaceHost;
-using dropline::RaceHud;
 using dropline::LevelDirector;
+using dropline::RaceHud;
 
 using Named = std::pair<std::string, const eng::Object*>;
 
@@ -42,7 +42,8 @@ const eng::Object* Target(const eng::Ref<T>& r) {
   else return r ? &r->GetObject() : nullptr;
 }
 
-#define REF(owner, field) Named{#field, Target((owner).field)}
+#define REF(owner, field) \
+  Named { #field, Target((owner).field) }
 
 // The references a behaviour lists for copying, by name; content templates (raw pointers) live
 // outside the scene and are checked on their own.
@@ -109,29 +110,36 @@ TEST(RaceScene, LoadsFromAnEmptyStoreWithEveryReferenceSet) {
 
   LevelDirector& d = *FindBehaviour<LevelDirector>(s);
   eng::Scene& templates = race.game().templates();
-  const eng::Object* templateRefs[] = {d.seasons[0].map, d.seasons[1].map, d.seasons[2].map, d.seasons[3].map, d.seasons[4].map,
-                                       d.spawner.templates[0],     d.spawner.templates[1],       d.spawner.templates[2],       d.spawner.templates[3]};
+  const eng::Object* templateRefs[] = {d.seasons[0].map,       d.seasons[1].map,       d.seasons[2].map,
+                                       d.seasons[3].map,       d.seasons[4].map,       d.spawner.templates[0],
+                                       d.spawner.templates[1], d.spawner.templates[2], d.spawner.templates[3]};
   for (const eng::Object* t : templateRefs) EXPECT_TRUE(InScene(templates, t));
-  for (const auto* list : {&d.seasons[0].calmCells, &d.seasons[0].busyCells, &d.seasons[1].calmCells, &d.seasons[1].busyCells, &d.seasons[2].calmCells, &d.seasons[2].busyCells,
-                           &d.seasons[3].calmCells, &d.seasons[3].busyCells, &d.seasons[4].calmCells, &d.seasons[4].busyCells}) {
+  for (const auto* list :
+       {&d.seasons[0].calmCells, &d.seasons[0].busyCells, &d.seasons[1].calmCells, &d.seasons[1].busyCells,
+        &d.seasons[2].calmCells, &d.seasons[2].busyCells, &d.seasons[3].calmCells, &d.seasons[3].busyCells,
+        &d.seasons[4].calmCells, &d.seasons[4].busyCells}) {
     EXPECT_FALSE(list->empty());
     for (const eng::Object* t : *list) EXPECT_TRUE(InScene(templates, t));
   }
-  for (const auto* names : {&d.seasons[0].levelNames, &d.seasons[1].levelNames, &d.seasons[2].levelNames, &d.seasons[3].levelNames, &d.seasons[4].levelNames}) {
+  for (const auto* names : {&d.seasons[0].levelNames, &d.seasons[1].levelNames, &d.seasons[2].levelNames,
+                            &d.seasons[3].levelNames, &d.seasons[4].levelNames}) {
     ASSERT_GE(names->size(), 3u);
     EXPECT_EQ(std::set<std::string>(names->begin(), names->begin() + 3).size(), 3u) << "level names repeat";
   }
-  const std::set<const eng::Sprite*> sprites{d.backgrounds[0], d.backgrounds[1], d.backgrounds[2], d.backgrounds[3], d.backgrounds[4], d.backgrounds[5]};
+  const std::set<const eng::Sprite*> sprites{d.backgrounds[0], d.backgrounds[1], d.backgrounds[2],
+                                             d.backgrounds[3], d.backgrounds[4], d.backgrounds[5]};
   EXPECT_EQ(sprites.size(), 6u);
   EXPECT_EQ(sprites.count(nullptr), 0u);
   const std::set<const eng::Material*> skies{d.theme.skies[0], d.theme.skies[1], d.theme.skies[2]};
   EXPECT_EQ(skies.size(), 3u);
   EXPECT_EQ(skies.count(nullptr), 0u);
-  const std::set<const eng::Material*> mats{d.theme.obstacle, d.theme.corner, d.theme.ledge, d.theme.playerRope, d.theme.wall, d.theme.terrain, d.theme.laneLines};
+  const std::set<const eng::Material*> mats{d.theme.obstacle, d.theme.corner,  d.theme.ledge,    d.theme.playerRope,
+                                            d.theme.wall,     d.theme.terrain, d.theme.laneLines};
   EXPECT_EQ(mats.size(), 7u);
   EXPECT_EQ(mats.count(nullptr), 0u);
-  const std::set<const eng::Texture*> textures{d.theme.courseTextures[0], d.theme.courseTextures[1], d.theme.courseTextures[2],
-                                               d.theme.courseTextures[3], d.theme.courseTextures[4], d.theme.courseTextures[5]};
+  const std::set<const eng::Texture*> textures{d.theme.courseTextures[0], d.theme.courseTextures[1],
+                                               d.theme.courseTextures[2], d.theme.courseTextures[3],
+                                               d.theme.courseTextures[4], d.theme.courseTextures[5]};
   EXPECT_EQ(textures.size(), 6u);
   EXPECT_EQ(textures.count(nullptr), 0u);
 
@@ -175,7 +183,8 @@ TEST(RaceScene, DirectorAndHudShareTheSceneObjectsTheyBothUse) {
 
   // A row: its label under the row object, an outline switch above it, its flag below it.
   const eng::Object* rows[4] = {nullptr, d.spawner.rows[0].Get(), d.spawner.rows[1].Get(), d.spawner.rows[2].Get()};
-  const eng::TextLabel* labels[4] = {g.placeRows[0].Get(), g.placeRows[1].Get(), g.placeRows[2].Get(), g.placeRows[3].Get()};
+  const eng::TextLabel* labels[4] = {g.placeRows[0].Get(), g.placeRows[1].Get(), g.placeRows[2].Get(),
+                                     g.placeRows[3].Get()};
   for (int i = 0; i < 4; ++i) {
     const eng::Object& label = labels[i]->GetObject();
     if (rows[i]) {

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/bot.h"
 #include "content/content.h"
 #include "content/course.h"
 #include "content/tuning.h"
@@ -18,7 +19,6 @@
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
 #include "game/runners/player_controller.h"
-#include "app/bot.h"
 
 namespace {
 
@@ -115,9 +115,8 @@ class SpawnedMap : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     const int season = GetParam();
-    race = std::make_unique<RaceHost>([season](eng::PrefsStore& p) {
-      p.SetInt(dropline::keys::kSeason, season * 10000 + 1);
-    });
+    race = std::make_unique<RaceHost>(
+        [season](eng::PrefsStore& p) { p.SetInt(dropline::keys::kSeason, season * 10000 + 1); });
     race->Frames(1);
   }
   std::vector<eng::BoxCollider*> Boxes(const char* tag) {
@@ -137,8 +136,7 @@ TEST_P(SpawnedMap, HasTheNamedObjectsTheBehavioursLookUp) {
   ASSERT_NE(finish->Get<eng::BoxCollider>(), nullptr);
   EXPECT_TRUE(finish->Get<eng::BoxCollider>()->isTrigger);
   for (const char* name : {"PlayerLeft", "Npc1Left", "Npc2Left", "Npc3Left"}) EXPECT_NE(s.Find(name), nullptr) << name;
-  for (const char* tag : {"LeftWall", "Terrain", "Obs", "Corner"})
-    EXPECT_FALSE(s.FindAllWithTag(tag).empty()) << tag;
+  for (const char* tag : {"LeftWall", "Terrain", "Obs", "Corner"}) EXPECT_FALSE(s.FindAllWithTag(tag).empty()) << tag;
 }
 
 TEST_P(SpawnedMap, FacingPointsStandBehindTheWallInFrontOfEachLane) {
@@ -258,7 +256,8 @@ TEST_P(SpawnedMap, PlayerHoldingOnACornerLedgeOffTheWallGoesOnDown) {
       for (int i = 0; i < 60 * 3 && controller->IsDead(); ++i) race->Frames(1);
       ASSERT_FALSE(controller->IsDead());
       eng::Object& p = *r.runners[0];
-      p.transform().SetPosition({wall.min.x - gap - tuning::kRunnerRadius, c.max.y + 0.5f * tuning::kRunnerHeight + 0.01f, lane});
+      p.transform().SetPosition(
+          {wall.min.x - gap - tuning::kRunnerRadius, c.max.y + 0.5f * tuning::kRunnerHeight + 0.01f, lane});
       p.Get<eng::Rigidbody>()->SetVelocity({});
       float lowest = p.transform().Position().y;
       for (int i = 0; i < 60 * 4 && !r.qualified; ++i) {

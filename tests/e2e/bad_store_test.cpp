@@ -57,14 +57,15 @@ std::vector<Entry> BaseStore(int stage) {
   } else if (stage == 2) {
     add({Int(k::kSeason, 30001), Int(k::kStage, 2), Int(k::kLastLevel, LevelHash(3, 0)), Int(k::kLevelBefore, 0),
          Text(k::kFirstPlace, "Bill"), Text(k::kSecondPlace, "Rafael"), Text(k::kThirdPlace, "Cameron"),
-         Int(k::kCourseTexture, 3), Text(k::kRivalName[0], "Rafael"), Text(k::kRivalName[1], "Bill"), Text(k::kRivalName[2], "Cameron"),
-         Int(k::kRivalFlag[0], 10), Int(k::kRivalFlag[1], 20), Int(k::kRivalFlag[2], 30)});
+         Int(k::kCourseTexture, 3), Text(k::kRivalName[0], "Rafael"), Text(k::kRivalName[1], "Bill"),
+         Text(k::kRivalName[2], "Cameron"), Int(k::kRivalFlag[0], 10), Int(k::kRivalFlag[1], 20),
+         Int(k::kRivalFlag[2], 30)});
   } else {
     add({Int(k::kSeason, 50001), Int(k::kStage, 3), Int(k::kLastLevel, LevelHash(5, 1)),
          Int(k::kLevelBefore, LevelHash(5, 0)), Text(k::kFirstPlace, "Rafael"), Text(k::kSecondPlace, "Bill"),
-         Text(k::kThirdPlace, "Cameron"), Int(k::kCourseTexture, 5), Text(k::kRivalName[0], "Rafael"), Text(k::kRivalName[1], "Bill"),
-         Text(k::kRivalName[2], "Cameron"), Int(k::kRivalFlag[0], 10), Int(k::kRivalFlag[1], 20),
-         Int(k::kRivalFlag[2], 30)});
+         Text(k::kThirdPlace, "Cameron"), Int(k::kCourseTexture, 5), Text(k::kRivalName[0], "Rafael"),
+         Text(k::kRivalName[1], "Bill"), Text(k::kRivalName[2], "Cameron"), Int(k::kRivalFlag[0], 10),
+         Int(k::kRivalFlag[1], 20), Int(k::kRivalFlag[2], 30)});
   }
   return base;
 }
@@ -100,9 +101,13 @@ std::map<std::string, std::vector<Entry>> ForeignValues(const std::vector<Entry>
     const char* key;
     const char* twin;
   };
-  for (const NameKey n : {NameKey{k::kFirstPlace, k::kSecondPlace}, {k::kSecondPlace, k::kFirstPlace},
-                          {k::kThirdPlace, k::kFirstPlace}, {k::kPlayerName, k::kFirstPlace}, {k::kRivalName[0], k::kRivalName[1]},
-                          {k::kRivalName[1], k::kRivalName[2]}, {k::kRivalName[2], k::kRivalName[0]}}) {
+  for (const NameKey n : {NameKey{k::kFirstPlace, k::kSecondPlace},
+                          {k::kSecondPlace, k::kFirstPlace},
+                          {k::kThirdPlace, k::kFirstPlace},
+                          {k::kPlayerName, k::kFirstPlace},
+                          {k::kRivalName[0], k::kRivalName[1]},
+                          {k::kRivalName[1], k::kRivalName[2]},
+                          {k::kRivalName[2], k::kRivalName[0]}}) {
     std::vector<Entry>& row = table[n.key];
     row = {Text(n.key, ""), Text(n.key, longText), Text(n.key, notUtf8), Int(n.key, 7),
            Text(n.key, TextUnder(base, n.twin, "Bill"))};

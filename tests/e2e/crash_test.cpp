@@ -4,8 +4,8 @@
 // play on from it.
 #include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 
 #include <gtest/gtest.h>
 
@@ -211,8 +211,8 @@ class Worker {
   static constexpr int kFinalRaces = 3;
 
   std::vector<std::string> Args(int seed, int races) const {
-    return {"sim", "--prefs", store_.string(), "--races", std::to_string(races), "--player", "random",
-            "--seed", std::to_string(seed)};
+    return {"sim",      "--prefs", store_.string(), "--races",           std::to_string(races),
+            "--player", "random",  "--seed",        std::to_string(seed)};
   }
 
   void Fail(const std::string& what) { result_.failures.push_back(where_ + ": " + what); }

@@ -13,8 +13,7 @@ namespace test_support {
 class TempDir {
  public:
   explicit TempDir(const char* prefix = "dropline-test") {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     path_ = mkdtemp(pattern.data());
   }
   ~TempDir() {

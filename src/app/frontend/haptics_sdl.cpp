@@ -6,7 +6,8 @@ namespace dropline {
 
 const std::vector<RumblePulse>& RumblePattern(eng::HapticPattern pattern) {
   // Success: two light taps and a firmer one. Failure: a heavy buzz that dies away.
-  static const std::vector<RumblePulse> success = {{0, 0.2f, 0.55f, 60}, {130, 0.2f, 0.55f, 60}, {260, 0.45f, 0.9f, 140}};
+  static const std::vector<RumblePulse> success = {
+      {0, 0.2f, 0.55f, 60}, {130, 0.2f, 0.55f, 60}, {260, 0.45f, 0.9f, 140}};
   static const std::vector<RumblePulse> failure = {{0, 0.95f, 0.35f, 300}, {380, 0.5f, 0.1f, 180}};
   return pattern == eng::HapticPattern::Success ? success : failure;
 }

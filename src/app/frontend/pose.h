@@ -10,13 +10,13 @@ namespace dropline {
 
 // Angles in degrees. The figure faces its own +z (the wall).
 struct Pose {
-  float lean = 0;       // torso tilt back, away from the wall
-  float tumble = 0;     // whole body turning head over heels about the sideways axis
-  float armL = 0, armR = 0;  // shoulder: 0 hangs down, 90 points at the wall, 180 straight up
-  float armSpread = 0;  // arms out to the sides
-  float hipL = 0, hipR = 0;  // 0 straight down, 90 level toward the wall
+  float lean = 0;              // torso tilt back, away from the wall
+  float tumble = 0;            // whole body turning head over heels about the sideways axis
+  float armL = 0, armR = 0;    // shoulder: 0 hangs down, 90 points at the wall, 180 straight up
+  float armSpread = 0;         // arms out to the sides
+  float hipL = 0, hipR = 0;    // 0 straight down, 90 level toward the wall
   float kneeL = 0, kneeR = 0;  // bend, the shin folding back
-  float lift = 0;       // hop, in body heights
+  float lift = 0;              // hop, in body heights
 };
 
 namespace pose_detail {

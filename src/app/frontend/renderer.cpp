@@ -19,7 +19,6 @@ void FloatAttrib(GLuint index, GLint count, GLsizei stride, size_t offset) {
   glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
 }
 
-
 using eng::Color;
 using eng::Quat;
 using eng::Vec3;
@@ -286,9 +285,9 @@ void AddTriangle(std::vector<MeshVertex>& v, std::vector<unsigned>& idx, unsigne
 
 void BuildBox(std::vector<MeshVertex>& v, std::vector<unsigned>& idx) {
   // Each face: outward normal, and the axes that run right and up on it seen from outside.
-  const Vec3 faces[6][3] = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-                            {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-                            {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}};
+  const Vec3 faces[6][3] = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+                            {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                            {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}};
   for (const auto& f : faces) {
     auto base = static_cast<unsigned>(v.size());
     for (int k = 0; k < 4; ++k) {
@@ -352,10 +351,10 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
   if (!litProgram_ || !skyProgram_ || !particleProgram_) return false;
 
   auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  lit_ = {U(litProgram_, "u_model"),   U(litProgram_, "u_viewProj"),     U(litProgram_, "u_normalMat"),
+  lit_ = {U(litProgram_, "u_model"),      U(litProgram_, "u_viewProj"),     U(litProgram_, "u_normalMat"),
           U(litProgram_, "u_shapeScale"), U(litProgram_, "u_capsuleExtra"), U(litProgram_, "u_uv"),
-          U(litProgram_, "u_color"),   U(litProgram_, "u_emission"),     U(litProgram_, "u_ambient"),
-          U(litProgram_, "u_lightDir"), U(litProgram_, "u_useTex"),      U(litProgram_, "u_unlit"),
+          U(litProgram_, "u_color"),      U(litProgram_, "u_emission"),     U(litProgram_, "u_ambient"),
+          U(litProgram_, "u_lightDir"),   U(litProgram_, "u_useTex"),       U(litProgram_, "u_unlit"),
           U(litProgram_, "u_tex")};
   sky_ = {U(skyProgram_, "u_top"), U(skyProgram_, "u_bottom")};
   part_ = {U(particleProgram_, "u_viewProj"), -1, -1};
@@ -675,7 +674,8 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
   if (lineVerts_.size() > lineCapacity_) {
     lineCapacity_ = std::max<size_t>(lineVerts_.size() * 2, 64);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity_ * sizeof(LineVertex)), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineCapacity_ * sizeof(LineVertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
   }
   if (!lineVerts_.empty())
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(lineVerts_.size() * sizeof(LineVertex)),

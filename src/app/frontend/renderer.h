@@ -44,9 +44,9 @@ class SceneRenderer {
     const eng::Texture* texture;
     float uv[4];
     bool unlit;
-    int mesh;        // 0 box, 1 round (sphere or capsule)
-    int lineFirst;   // >= 0: a line quad in the line buffer instead of a mesh
-    float depth;     // view distance, for the transparent sort
+    int mesh;       // 0 box, 1 round (sphere or capsule)
+    int lineFirst;  // >= 0: a line quad in the line buffer instead of a mesh
+    float depth;    // view distance, for the transparent sort
   };
   using LineVertex = LitVertex;  // lines use the lit shader, with the meshes' layout
   struct ParticleVertex {
@@ -69,8 +69,8 @@ class SceneRenderer {
 
   // Uniform locations of the lit program.
   struct {
-    GLint model, viewProj, normalMat, shapeScale, capsuleExtra, uv, color, emission, ambient, lightDir, useTex,
-        unlit, tex;
+    GLint model, viewProj, normalMat, shapeScale, capsuleExtra, uv, color, emission, ambient, lightDir, useTex, unlit,
+        tex;
   } lit_{};
   struct {
     GLint top, bottom;

@@ -73,8 +73,8 @@ void UiDrawer::Init(TextureCache& textures, std::string& warning) {
   ImFontGlyphRangesBuilder builder;
   builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
   builder.AddRanges(io.Fonts->GetGlyphRangesCyrillic());
-  static const ImWchar extra[] = {0x0100, 0x024F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF,
-                                  0x2600, 0x26FF, 0};
+  static const ImWchar extra[] = {0x0100, 0x024F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x20A0,
+                                  0x20CF, 0x2190, 0x21FF, 0x2600, 0x26FF, 0};
   builder.AddRanges(extra);
   builder.AddChar(0xFFFD);
   builder.BuildRanges(&ranges_);
@@ -196,9 +196,7 @@ void UiDrawer::DrawImage(const eng::Image& image, const WindowRect& r) {
   const float fill = eng::Clamp01(image.fillAmount);
   if (fill <= 0) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  auto uvAt = [&](float px, float py) {
-    return textured ? ImVec2((px - r.x) / r.w, (py - r.y) / r.h) : white;
-  };
+  auto uvAt = [&](float px, float py) { return textured ? ImVec2((px - r.x) / r.w, (py - r.y) / r.h) : white; };
 
   if (!image.radial) {
     // A partial linear fill shows the left part of the picture.
@@ -219,7 +217,8 @@ void UiDrawer::DrawImage(const eng::Image& image, const WindowRect& r) {
   for (int i = 0; i <= segments; ++i) {
     float a = 2 * eng::kPi * fill * static_cast<float>(i) / static_cast<float>(segments);
     float dx = std::sin(a), dy = -std::cos(a);
-    float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : FLT_MAX, std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : FLT_MAX);
+    float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : FLT_MAX,
+                       std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : FLT_MAX);
     float px = cx + dx * t, py = cy + dy * t;
     dl->PrimWriteVtx(ImVec2(px, py), uvAt(px, py), col);
   }
@@ -254,7 +253,8 @@ void UiDrawer::DrawField(eng::TextInputField& field, const WindowRect& r, const 
   bool lightText = false;
   if (background) {
     eng::Color c = background->color;
-    if (background->sprite) c = Multiply(Multiply(c, background->sprite->tint), AverageColour(background->sprite->texture));
+    if (background->sprite)
+      c = Multiply(Multiply(c, background->sprite->tint), AverageColour(background->sprite->texture));
     lightText = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b < 0.5f;
   }
   if (!background) {
@@ -279,8 +279,8 @@ void UiDrawer::DrawField(eng::TextInputField& field, const WindowRect& r, const 
   ImGui::InputText("##field", &field.text, ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_AutoSelectAll,
                    &LimitBytes, &maxBytes);
   if (field.text.size() > field.maxBytes)
-    field.text.resize(static_cast<size_t>(Utf8Cut(field.text.data(), static_cast<int>(field.text.size()),
-                                                  static_cast<int>(field.maxBytes))));
+    field.text.resize(static_cast<size_t>(
+        Utf8Cut(field.text.data(), static_cast<int>(field.text.size()), static_cast<int>(field.maxBytes))));
   ImGui::PopStyleColor(5);
   ImGui::PopStyleVar(2);
   ImGui::SetWindowFontScale(1);
@@ -300,7 +300,9 @@ void UiDrawer::DrawButton(eng::Button& button, const eng::Object& o, const Windo
   const bool clicked = ImGui::InvisibleButton("##button", ImVec2(r.w, r.h));
   const bool active = ImGui::IsItemActive(), hovered = ImGui::IsItemHovered();
   if (!ownBackground) {
-    const ImU32 fill = active ? IM_COL32(225, 140, 20, 255) : hovered ? IM_COL32(255, 190, 70, 255) : IM_COL32(255, 170, 30, 255);
+    const ImU32 fill = active    ? IM_COL32(225, 140, 20, 255)
+                       : hovered ? IM_COL32(255, 190, 70, 255)
+                                 : IM_COL32(255, 170, 30, 255);
     dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), fill, round);
   } else if (active) {
     dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), IM_COL32(0, 0, 0, 50), round);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/bot.h"
-#include "app/host.h"
 #include "app/frontend/frame_stats.h"
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_sdl.h"
@@ -20,9 +19,10 @@
 #include "app/frontend/textures.h"
 #include "app/frontend/ui_draw.h"
 #include "app/frontend/ui_hit.h"
-#include "imgui.h"
+#include "app/host.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
+#include "imgui.h"
 
 #include "stb_image_write.h"
 
@@ -342,8 +342,7 @@ int RunWindow(const PlayOptions& options) {
           }
         }
       }
-      if (options.frameStats)
-        std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
+      if (options.frameStats) std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
     }
     host.reset();
     ImGui_ImplOpenGL3_Shutdown();

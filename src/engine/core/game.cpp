@@ -13,8 +13,7 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-Game::Game(GameConfig config, Services services)
-    : config_(config), services_(services), random_(config.seed) {
+Game::Game(GameConfig config, Services services) : config_(config), services_(services), random_(config.seed) {
   templates_ = std::make_unique<Scene>(*this, -1, false);
   scene_ = std::make_unique<Scene>(*this, -1, true);
 }
@@ -35,9 +34,9 @@ void Game::PerformLoad(int buildIndex) {
   pendingLoad_ = -1;
   std::vector<std::unique_ptr<Object>> kept = scene_->ReleaseKept();
   scene_.reset();  // destroys every other object; their routines die with them
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const PendingRoutine& r) { return r.owner.expired(); }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(), [](const PendingRoutine& r) { return r.owner.expired(); }),
+      routines_.end());
   if (beforeLoad_) beforeLoad_(buildIndex);
   scene_ = std::make_unique<Scene>(*this, buildIndex, true);
   Scene& s = *scene_;

@@ -19,8 +19,8 @@ class Haptics;
 class Analytics;
 
 struct GameConfig {
-  float fixedStep = 0.02f;     // physics step, seconds
-  float maxFrameStep = 0.1f;   // a stall cannot explode the physics step count
+  float fixedStep = 0.02f;    // physics step, seconds
+  float maxFrameStep = 0.1f;  // a stall cannot explode the physics step count
   uint64_t seed = 1;
 };
 

@@ -38,9 +38,7 @@ Vec3 Transform::LossyScale() const {
   return p ? Vec3::Scale(p->transform().LossyScale(), localScale_) : localScale_;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-  return Position() + Rotation() * Vec3::Scale(local, LossyScale());
-}
+Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Vec3::Scale(local, LossyScale()); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec3 s = LossyScale();
@@ -139,8 +137,8 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     transform_.SetPosition(wp);
     transform_.SetRotation(wr);
     Vec3 ps = parent_ ? parent_->transform().LossyScale() : Vec3{1, 1, 1};
-    transform_.SetLocalScale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                              ps.z != 0 ? ws.z / ps.z : ws.z});
+    transform_.SetLocalScale(
+        {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
   } else {
     ++transform_.version_;
   }

@@ -68,8 +68,7 @@ void Scene::Renamed(Object& o, const std::string& oldName) {
   }
   // Find gives the first created, so a renamed object goes in by creation order, not last.
   auto& v = byName_[o.name_];
-  v.insert(std::upper_bound(v.begin(), v.end(), &o, [](Object* a, Object* b) { return a->serial_ < b->serial_; }),
-           &o);
+  v.insert(std::upper_bound(v.begin(), v.end(), &o, [](Object* a, Object* b) { return a->serial_ < b->serial_; }), &o);
 }
 
 void Scene::Register(Component& c) {

@@ -74,7 +74,7 @@ class Scene {
   bool building_ = false;
   uint64_t nextSerial_ = 0;
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  std::vector<Behaviour*> behaviours_;                            // creation order; null where destroyed
   std::unordered_map<std::string, std::vector<Object*>> byName_;  // each in creation order
   struct PendingDestroy {
     Ref<Object> object;

@@ -21,8 +21,8 @@ class Rigidbody : public Cloneable<Rigidbody> {
   Rigidbody(const Rigidbody& o);
 
   float mass = 1;
-  float linearDrag = 0;       // per second: velocity loses drag × v × dt each step
-  bool freezeRotation = true; // runners turn only by their controllers
+  float linearDrag = 0;        // per second: velocity loses drag × v × dt each step
+  bool freezeRotation = true;  // runners turn only by their controllers
 
   Vec3 Velocity() const;
   void SetVelocity(Vec3 v);

@@ -80,7 +80,7 @@ struct ColliderRec {
   float friction = 0, restitution = 0;
   int layer = 0;
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> object;  // static colliders and followers
+  std::unique_ptr<btCollisionObject> object;       // static colliders and followers
   btTransform local = btTransform::getIdentity();  // part or follower: pose in the body's frame
 };
 
@@ -151,9 +151,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   uint32_t nextColliderId = 1;
   uint32_t nextBodyId = 1;
-  bool needsSync = true;     // something changed since the last sync (rays sync first)
-  bool reattach = true;      // bodies or springs came or went: look attachments up again
-  bool compact = false;      // removed records to sweep out
+  bool needsSync = true;  // something changed since the last sync (rays sync first)
+  bool reattach = true;   // bodies or springs came or went: look attachments up again
+  bool compact = false;   // removed records to sweep out
   uint32_t refilterLayers = 0;
   uint32_t layerMask[32];
 
@@ -198,14 +198,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   static Vec3 Dims(const Collider& c, ShapeType t) {
     switch (t) {
-      case ShapeType::Box:
-        return static_cast<const BoxCollider&>(c).size;
+      case ShapeType::Box: return static_cast<const BoxCollider&>(c).size;
       case ShapeType::Capsule: {
         auto& cap = static_cast<const CapsuleCollider&>(c);
         return {cap.radius, cap.height, 0};
       }
-      case ShapeType::Sphere:
-        return {static_cast<const SphereCollider&>(c).radius, 0, 0};
+      case ShapeType::Sphere: return {static_cast<const SphereCollider&>(c).radius, 0, 0};
     }
     return {};
   }
@@ -257,12 +255,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   void TakeOut(ColliderRec& r) {
     switch (r.kind) {
-      case Kind::Out:
-        break;
+      case Kind::Out: break;
       case Kind::Static:
-      case Kind::Follower:
-        world.removeCollisionObject(r.object.get());
-        break;
+      case Kind::Follower: world.removeCollisionObject(r.object.get()); break;
       case Kind::Part: {
         BodyRec& b = *r.body;
         auto it = std::find(b.parts.begin(), b.parts.end(), &r);
@@ -345,8 +340,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     int layer = std::clamp(obj.layer, 0, 31);
     Vec3 scale = moved ? Abs(obj.transform().LossyScale()) : r.scale;
     bool reshape = !r.hasShape || !(dims == r.dims) || !(scale == r.scale);
-    bool rebuild = reshape || fresh || body != r.body || r.c->isTrigger != r.trigger ||
-                   !(r.c->center == r.center) || layer != r.layer;
+    bool rebuild = reshape || fresh || body != r.body || r.c->isTrigger != r.trigger || !(r.c->center == r.center) ||
+                   layer != r.layer;
     if (rebuild) {
       TakeOut(r);
       r.dims = dims;
@@ -390,8 +385,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             }
           }
           break;
-        case Kind::Out:
-          break;
+        case Kind::Out: break;
       }
     }
     r.stamp = st;
@@ -440,8 +434,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       if (!b.freeze) {
         if (b.parts.empty())
           inertia = btVector3(1, 1, 1) * (0.4f * m * 0.25f);  // a ball of radius 0.5: shapeless bodies still turn
-        else
-          b.compound.calculateLocalInertia(m, inertia);
+        else b.compound.calculateLocalInertia(m, inertia);
       }
       body.setMassProps(m, inertia);
       body.setCollisionFlags(0);
@@ -652,9 +645,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     const Entry* e = EntryOf(id);
     return e ? e->rec.get() : nullptr;
   }
-  Entry* EntryOf(uint32_t id) {
-    return const_cast<Entry*>(static_cast<const Impl*>(this)->EntryOf(id));
-  }
+  Entry* EntryOf(uint32_t id) { return const_cast<Entry*>(static_cast<const Impl*>(this)->EntryOf(id)); }
   const Entry* EntryOf(uint32_t id) const {
     auto it = std::lower_bound(colliders.begin(), colliders.end(), id,
                                [](const Entry& e, uint32_t v) { return e.rec->id < v; });
@@ -680,15 +671,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       auto* behaviour = dynamic_cast<Behaviour*>(comps[i].get());
       if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
       switch (e.type) {
-        case EventType::TriggerEnter:
-          behaviour->OnTriggerEnter(*them);
-          break;
-        case EventType::TriggerLeave:
-          behaviour->OnTriggerLeave(*them);
-          break;
-        case EventType::ContactEnter:
-          behaviour->OnContactEnter(*them);
-          break;
+        case EventType::TriggerEnter: behaviour->OnTriggerEnter(*them); break;
+        case EventType::TriggerLeave: behaviour->OnTriggerLeave(*them); break;
+        case EventType::ContactEnter: behaviour->OnContactEnter(*them); break;
       }
     }
   }
@@ -767,10 +752,8 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
   if (LayersCollide(layerA, layerB) == collide) return;
   Impl& w = *impl_;
   auto set = [&](int a, int b) {
-    if (collide)
-      w.layerMask[a] |= 1u << b;
-    else
-      w.layerMask[a] &= ~(1u << b);
+    if (collide) w.layerMask[a] |= 1u << b;
+    else w.layerMask[a] &= ~(1u << b);
   };
   set(layerA, layerB);
   set(layerB, layerA);
@@ -828,12 +811,9 @@ void PhysicsWorld::Add(Collider& collider) {
   auto rec = std::make_unique<ColliderRec>();
   rec->c = &collider;
   rec->id = w.nextColliderId++;
-  if (dynamic_cast<CapsuleCollider*>(&collider))
-    rec->type = ShapeType::Capsule;
-  else if (dynamic_cast<SphereCollider*>(&collider))
-    rec->type = ShapeType::Sphere;
-  else
-    rec->type = ShapeType::Box;
+  if (dynamic_cast<CapsuleCollider*>(&collider)) rec->type = ShapeType::Capsule;
+  else if (dynamic_cast<SphereCollider*>(&collider)) rec->type = ShapeType::Sphere;
+  else rec->type = ShapeType::Box;
   collider.impl = rec.get();
   Impl::Entry e;
   e.probe.c = &collider;

@@ -111,10 +111,8 @@ bool IsWriteProblem(int rc) {
     case SQLITE_FULL:
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-      return true;
-    default:
-      return false;
+    case SQLITE_NOMEM: return true;
+    default: return false;
   }
 }
 
@@ -137,8 +135,8 @@ struct SqlitePrefsStore::Impl {
   std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
   void Report(const char* what, const std::string& key) const {
-    std::cerr << "warning: preference store " << path << ": could not " << what << " \"" << key
-              << "\": " << Error() << '\n';
+    std::cerr << "warning: preference store " << path << ": could not " << what << " \"" << key << "\": " << Error()
+              << '\n';
   }
 
   std::optional<Entry> Lookup(const std::string& key) const {
@@ -386,8 +384,7 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(const std::string& path, std::ostream
          << ", and a fresh one cannot be made (" << fresh.reason << ")" << memoryOnly;
     return std::make_unique<MemoryPrefsStore>();
   }
-  warn << head << " could not be read (" << first.reason << "); moved it to " << aside
-       << " and started a fresh one\n";
+  warn << head << " could not be read (" << first.reason << "); moved it to " << aside << " and started a fresh one\n";
   return std::make_unique<SqlitePrefsStore>(std::move(fresh.impl));
 }
 

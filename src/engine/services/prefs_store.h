@@ -30,7 +30,7 @@ class PrefsStore {
   virtual std::string GetString(const std::string& key, const std::string& def = "") const = 0;
   virtual void SetString(const std::string& key, const std::string& value) = 0;
   virtual void DeleteKey(const std::string& key) = 0;
-  virtual void DeleteAll() = 0;                     // for the `prefs reset` tool only
+  virtual void DeleteAll() = 0;                    // for the `prefs reset` tool only
   virtual std::vector<Entry> Entries() const = 0;  // sorted by key (bytewise)
 };
 

@@ -39,7 +39,7 @@ class Image : public Cloneable<Image> {
  public:
   Sprite* sprite = nullptr;
   Color color{1, 1, 1, 1};
-  float fillAmount = 1;   // 0 to 1; a radial fill when `radial`
+  float fillAmount = 1;  // 0 to 1; a radial fill when `radial`
   bool radial = false;
 };
 

@@ -65,8 +65,7 @@ void LevelDirector::LoadProgress() {
   // level hash would be carried on into the older slot at the next win.
   if (auto v = stored::Int(prefs, keys::kSeason); v && rules::IsSeasonCode(*v)) seasonCode_ = *v;
   if (auto v = stored::Int(prefs, keys::kLastLevel); v && rules::IsLevelHash(*v, levelNames)) recent_.last = *v;
-  if (auto v = stored::Int(prefs, keys::kLevelBefore); v && rules::IsLevelHash(*v, levelNames))
-    recent_.before = *v;
+  if (auto v = stored::Int(prefs, keys::kLevelBefore); v && rules::IsLevelHash(*v, levelNames)) recent_.before = *v;
   if (auto v = stored::Int(prefs, keys::kStage); v && *v >= 1 && *v <= rules::kStageCount) stage = *v;
   if (auto v = stored::Int(prefs, keys::kShowFirstMenu)) showFirstMenu_ = *v;
 }

@@ -21,7 +21,8 @@ constexpr int NextPoolPosition(int p) { return p == kPoolSize - 1 ? p - 5 : p + 
 // Any other stored name is treated as missing, so it is not copied into the place keys.
 bool IsStoredName(std::string_view name) { return !name.empty() && eng::IsValidUtf8(name); }
 
-void ReadPlaces(std::vector<std::string>& names, const eng::PrefsStore& prefs, std::initializer_list<const char*> keys) {
+void ReadPlaces(std::vector<std::string>& names, const eng::PrefsStore& prefs,
+                std::initializer_list<const char*> keys) {
   for (const char* key : keys)
     if (auto name = stored::Text(prefs, key); name && IsStoredName(*name)) names.push_back(*name);
 }

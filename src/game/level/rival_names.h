@@ -12,8 +12,8 @@
 namespace dropline::rival_names {
 
 inline constexpr std::array<const char*, 20> kPool{
-    "Bill",  "Rafael", "Cameron", "Anton",   "Cynthia", "Kathryn", "Harrison", "Anabel", "Jade", "Avery",
-    "Kendal", "Rishi", "Kristen", "Acevedo", "Shepard", "Romero",  "Hopkins",  "Kaufman", "Scott", "Ryan"};
+    "Bill",   "Rafael", "Cameron", "Anton",   "Cynthia", "Kathryn", "Harrison", "Anabel",  "Jade",  "Avery",
+    "Kendal", "Rishi",  "Kristen", "Acevedo", "Shepard", "Romero",  "Hopkins",  "Kaufman", "Scott", "Ryan"};
 
 // The names for a race at `stage`: stage 1 draws a start in the pool and walks it; stages 2 and
 // 3 read the places the last race stored, topped up to the rivals still racing.

@@ -7,15 +7,13 @@
 namespace dropline {
 
 namespace {
-constexpr float kFinishMargin = 7;   // parks this far above the finish line
+constexpr float kFinishMargin = 7;  // parks this far above the finish line
 constexpr float kBelowPlayer = -3;
 constexpr float kSmoothHalf = 0.5f;  // factor = (dt × 0.5) × 20
 constexpr float kSmoothRate = 20;
 }  // namespace
 
-void CameraFollow::OnFirstFrame() {
-  director_ = directorObject ? directorObject->Get<LevelDirector>() : nullptr;
-}
+void CameraFollow::OnFirstFrame() { director_ = directorObject ? directorObject->Get<LevelDirector>() : nullptr; }
 
 void CameraFollow::OnFrame() {
   const RaceState& race = Race(game());

@@ -106,8 +106,7 @@ void PlayerController::ResetOnWall() {
 void PlayerController::CheckLanding() {
   if (!landingCheckArmed_ || !feet) return;
   eng::Vec3 origin = feet->transform().Position() + kRayLift;
-  eng::RayHit hit =
-      scene().Physics().Raycast(origin, transform().Forward(), kRayLength, layers::Mask(layers::kWall));
+  eng::RayHit hit = scene().Physics().Raycast(origin, transform().Forward(), kRayLength, layers::Mask(layers::kWall));
   if (hit.hit && !IsDead() && animator) animator->Play("FinishJump");
 }
 
@@ -122,8 +121,7 @@ eng::Routine PlayerController::ScrollRopes() {
   co_await eng::Wait{kScrollDelay};
   const float step = kScrollStep * game().DeltaTime() * 60;
   if (ropeUpMaterial) ropeUpMaterial->mainTextureOffset = ropeUpMaterial->mainTextureOffset - eng::Vec2{step, 0};
-  if (ropeDownMaterial)
-    ropeDownMaterial->mainTextureOffset = ropeDownMaterial->mainTextureOffset - eng::Vec2{step, 0};
+  if (ropeDownMaterial) ropeDownMaterial->mainTextureOffset = ropeDownMaterial->mainTextureOffset - eng::Vec2{step, 0};
   if (strapMaterial) strapMaterial->mainTextureOffset = strapMaterial->mainTextureOffset - eng::Vec2{0, step};
 }
 

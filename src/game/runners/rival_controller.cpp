@@ -87,8 +87,8 @@ void RivalController::ResetOnWall() {
 
 void RivalController::CheckLanding() {
   if (!landingCheckArmed_) return;
-  eng::RayHit hit = scene().Physics().Raycast(transform().Position(), transform().Forward(), kRayLength,
-                                              layers::Mask(layers::kWall));
+  eng::RayHit hit =
+      scene().Physics().Raycast(transform().Position(), transform().Forward(), kRayLength, layers::Mask(layers::kWall));
   if (hit.hit && !IsDead() && animator) animator->Play("FinishJump");
 }
 

@@ -5,8 +5,6 @@
 
 namespace dropline {
 
-void SkipLevelButton::Press() {
-  Race(game()).DeclareQualified();
-}
+void SkipLevelButton::Press() { Race(game()).DeclareQualified(); }
 
 }  // namespace dropline

@@ -28,7 +28,8 @@ TEST(Pose, UnknownAndEmptyStatesHangOnTheRopeAndHoldStill) {
   EXPECT_GT(hanging.armR, 135);
   EXPECT_GT(hanging.hipL, 45);
   for (const char* state : {"", "Idle", "NoSuchState"})
-    for (float t : {0.0f, 0.5f, 7.0f}) ExpectSamePose(PoseFor(state, t), hanging, std::string(state) + " at " + std::to_string(t));
+    for (float t : {0.0f, 0.5f, 7.0f})
+      ExpectSamePose(PoseFor(state, t), hanging, std::string(state) + " at " + std::to_string(t));
 }
 
 TEST(Pose, JumpKicksOffThenTucksTheLegs) {
@@ -65,7 +66,7 @@ TEST(Pose, FinishCheersWithArmsUpWhileStanding) {
     lowest = std::min(lowest, p.armL);
     highest = std::max(highest, p.armL);
   }
-  EXPECT_GT(highest - lowest, 20);  // the arms wave
+  EXPECT_GT(highest - lowest, 20);                                        // the arms wave
   EXPECT_NE(PoseFor("Finish", 0.1f).armL, PoseFor("Finish", 0.1f).armR);  // in turn
 }
 

@@ -74,12 +74,12 @@ TEST(Window, ScreenshotOfAHeldRaceShowsAPicture) {
   // Under the sanitizers, leak checking is off for the window process alone: the desktop
   // libraries it loads (D-Bus, Mesa) keep allocations until exit by design. Memory errors
   // still stop it.
-  const std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
-                          "xvfb-run -a -s '-screen 0 1280x1024x24' " + Quote(DROPLINE_BINARY) + " --prefs " +
-                          Quote((dir / "prefs.sqlite3").string()) +
-                          " --name Tester --player hold --screenshot " + Quote(png.string()) +
-                          " --after 8 --frame-stats > " + Quote((dir / "out").string()) + " 2> " +
-                          Quote((dir / "err").string());
+  const std::string cmd =
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+      "xvfb-run -a -s '-screen 0 1280x1024x24' " +
+      Quote(DROPLINE_BINARY) + " --prefs " + Quote((dir / "prefs.sqlite3").string()) +
+      " --name Tester --player hold --screenshot " + Quote(png.string()) + " --after 8 --frame-stats > " +
+      Quote((dir / "out").string()) + " 2> " + Quote((dir / "err").string());
   const int code = ExitCode(std::system(cmd.c_str()));
   const std::string err = Read(dir / "err");
   if (err.find("has no window") != std::string::npos) GTEST_SKIP() << "built without the window";

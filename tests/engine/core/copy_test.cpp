@@ -74,8 +74,8 @@ TEST(Copies, CloneTheWholeTreeWithComponentsAndFieldValues) {
   // The copy lives and is created; the template is untouched and gets nothing.
   EXPECT_EQ(f.log, (Log{"root:create", "sensor:create"}));
   Frames(f.game, 2);
-  EXPECT_EQ(f.log, (Log{"root:create", "sensor:create", "root:first", "root:step", "root:frame", "root:step",
-                        "root:frame"}));
+  EXPECT_EQ(f.log,
+            (Log{"root:create", "sensor:create", "root:first", "root:step", "root:frame", "root:step", "root:frame"}));
   EXPECT_EQ(f.root.Children().size(), 2u);
   EXPECT_EQ(f.game.scene().Find("runner"), &copy);
 }

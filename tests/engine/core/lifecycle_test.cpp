@@ -196,12 +196,12 @@ TEST(FrameOrder, StepsThenFrameCallsThenRoutinesThenDestroysThenTheRequestedLoad
   };
   log.clear();
 
-  game.Frame(2 * kDt);  // two physics steps
-  EXPECT_EQ(log, (Log{"A:first", "B:first", "X:first",                      //
+  game.Frame(2 * kDt);                                                             // two physics steps
+  EXPECT_EQ(log, (Log{"A:first", "B:first", "X:first",                             //
                       "A:step", "B:step", "X:step", "A:step", "B:step", "X:step",  //
-                      "A:frame", "B:frame", "X:frame",                       //
-                      "routine",                                             //
-                      "X:destroyed",                                          //
+                      "A:frame", "B:frame", "X:frame",                             //
+                      "routine",                                                   //
+                      "X:destroyed",                                               //
                       "A:destroyed", "B:destroyed", "build", "C:create"}));
   EXPECT_EQ(game.scene().BuildIndex(), 1);
 }

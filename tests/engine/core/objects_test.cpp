@@ -87,7 +87,8 @@ TEST(Objects, FindReturnsTheFirstShownObjectCreatedUnderThatName) {
          p.SetActive(false);
          return static_cast<eng::Object*>(nullptr);
        }},
-      {"no such name", [](eng::Game& g) {
+      {"no such name",
+       [](eng::Game& g) {
          g.scene().Create("targets");
          return static_cast<eng::Object*>(nullptr);
        }},

@@ -161,9 +161,9 @@ TEST(Routines, ResumeAfterThePerFrameCallsOfTheFrameInWhichTheirWaitEnds) {
     if (game.FrameCount() == 1) self.StartRoutine(NoteFrames(&log, &game, "R", {2 * kDt}));
   };
   Frames(game, 3);
-  EXPECT_EQ(log, (Log{"A:create", "B:create",                                     //
+  EXPECT_EQ(log, (Log{"A:create", "B:create",                                          //
                       "A:first", "B:first", "A:step", "B:step", "A:frame", "B:frame",  //
-                      "A:step", "B:step", "A:frame", "B:frame",                    //
+                      "A:step", "B:step", "A:frame", "B:frame",                        //
                       "A:step", "B:step", "A:frame", "B:frame", "R@3"}));
 }
 

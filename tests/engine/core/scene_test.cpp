@@ -134,7 +134,7 @@ TEST(Scenes, WhatTheNewSceneBuildsOnAKeptObjectIsCreatedBeforeItsFirstFrame) {
   game.Frame(kDt);
   for (const char* id : {"C", "A", "S"})
     EXPECT_EQ(Of(log, id), (Log{std::string(id) + ":create", std::string(id) + ":first", std::string(id) + ":step",
-                               std::string(id) + ":frame"}))
+                                std::string(id) + ":frame"}))
         << id;
   EXPECT_EQ(Count(log, "K:create"), 1);
 }

@@ -48,9 +48,9 @@ TEST(Transforms, EulerAnglesAreDegreesAppliedRollThenPitchThenYaw) {
     Vec3 right, up, forward;  // images of the own axes
   };
   const Case cases[] = {
-      {{90, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // pitch: forward dips down
-      {{0, 0, 90}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},   // roll about forward
-      {{0, 180, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, // turn about
+      {{90, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},    // pitch: forward dips down
+      {{0, 0, 90}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},    // roll about forward
+      {{0, 180, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},  // turn about
       // Pitch first, then yaw: sideways turns with the yaw only.
       {{90, 90, 0}, {0, 0, -1}, {1, 0, 0}, {0, -1, 0}},
       // Roll first, then yaw.

@@ -149,10 +149,8 @@ TEST(Rigidbody, FrozenRotationHoldsThroughAContactAndFreeRotationTips) {
     body.freezeRotation = freeze;
     w.Steps(200);
     eng::Quat q = crate.transform().Rotation();
-    if (freeze)
-      EXPECT_NEAR(phys_test::SameRotation(q, tilt), 1, 1e-6f);
-    else
-      EXPECT_LT(phys_test::SameRotation(q, tilt), 0.999f);  // it fell onto a face
+    if (freeze) EXPECT_NEAR(phys_test::SameRotation(q, tilt), 1, 1e-6f);
+    else EXPECT_LT(phys_test::SameRotation(q, tilt), 0.999f);  // it fell onto a face
   }
 }
 
@@ -239,8 +237,7 @@ class ClimbScene {
   ClimbScene() {
     w.Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
     w.Box("Wall", {0, 10, 1.5f}, {40, 20, 1});
-    for (int i = 0; i < 12; ++i)
-      w.Box("Obs", {-6.0f + (i % 4) * 4, 2.0f + (i / 4) * 4.0f, 0.6f}, {1, 0.5f, 0.8f});
+    for (int i = 0; i < 12; ++i) w.Box("Obs", {-6.0f + (i % 4) * 4, 2.0f + (i / 4) * 4.0f, 0.6f}, {1, 0.5f, 0.8f});
     for (int i = 0; i < 4; ++i) {
       eng::Object& o = w.Make("Climber", {-6.0f + i * 4 + 0.3f * i, 15, 0});
       auto& cap = w.Shape<eng::CapsuleCollider>(o);

@@ -25,7 +25,10 @@ TEST(TriggerEvents, EnterStayAndLeaveReportOnceEachWithTheOtherCollider) {
          c.radius = 0.4f;
          c.height = 1.8f;
        }},
-      {"box", [](World& w, eng::Object& o) { w.Shape<eng::BoxCollider>(o).size = {0.8f, 0.8f, 0.8f}; }},
+      {"box",
+       [](World& w, eng::Object& o) {
+         w.Shape<eng::BoxCollider>(o).size = {0.8f, 0.8f, 0.8f};
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,8 +211,16 @@ struct PairCase {
 
 TEST(TriggerEvents, PairsReportOnlyWhenOneSideMovesWithABody) {
   const PairCase cases[] = {
-      {"static wall in a static trigger", [](World& w) { w.Box("Other", {0.5f, 0, 0}, {1, 1, 1}); }, 0},
-      {"static trigger in a static trigger", [](World& w) { w.Box("Other", {0.5f, 0, 0}, {1, 1, 1}, true); }, 0},
+      {"static wall in a static trigger",
+       [](World& w) {
+         w.Box("Other", {0.5f, 0, 0}, {1, 1, 1});
+       },
+       0},
+      {"static trigger in a static trigger",
+       [](World& w) {
+         w.Box("Other", {0.5f, 0, 0}, {1, 1, 1}, true);
+       },
+       0},
       {"static wall moved into it by code",
        [](World& w) {
          auto& box = w.Box("Other", {10, 0, 0}, {1, 1, 1});

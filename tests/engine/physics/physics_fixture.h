@@ -15,9 +15,7 @@
 namespace phys_test {
 
 // 1 when two unit quaternions are the same rotation.
-inline float SameRotation(eng::Quat a, eng::Quat b) {
-  return std::fabs(a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z);
-}
+inline float SameRotation(eng::Quat a, eng::Quat b) { return std::fabs(a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z); }
 
 struct Event {
   std::string kind;   // "enter", "leave" or "contact"

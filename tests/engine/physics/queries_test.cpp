@@ -86,11 +86,8 @@ struct LayerCase {
 
 TEST(LayerCollision, SwitchedOffLayersPassThroughWhileOthersStillCollide) {
   const LayerCase cases[] = {
-      {"0 on 12: off", 0, 12, false},
-      {"12 on 0: off", 12, 0, false},
-      {"3 on 12", 3, 12, true},
-      {"0 on 0", 0, 0, true},
-      {"12 on 12", 12, 12, true},
+      {"0 on 12: off", 0, 12, false}, {"12 on 0: off", 12, 0, false}, {"3 on 12", 3, 12, true},
+      {"0 on 0", 0, 0, true},         {"12 on 12", 12, 12, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +169,11 @@ struct RestCase {
 
 TEST(Colliders, ShapesRestAtTheirSizeScaleAndOffset) {
   const RestCase cases[] = {
-      {"box, full extents", [](World& w, eng::Object& o) { w.Shape<eng::BoxCollider>(o).size = {1, 2, 1}; }, 1},
+      {"box, full extents",
+       [](World& w, eng::Object& o) {
+         w.Shape<eng::BoxCollider>(o).size = {1, 2, 1};
+       },
+       1},
       {"box on a scaled object",
        [](World& w, eng::Object& o) {
          w.Shape<eng::BoxCollider>(o).size = {1, 1, 1};

@@ -17,9 +17,8 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
-    path_ = fs::temp_directory_path() /
-            ("dropline-analytics-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path_ = fs::temp_directory_path() / ("dropline-analytics-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -102,7 +101,8 @@ TEST(LocalAnalytics, ActivationAppendsOneJsonLineWithTimeEventAndVersion) {
 TEST(LocalAnalytics, DefaultClockIsUnixSeconds) {
   eng::LocalAnalytics sdk("", "v");
   auto seconds = [] {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
   };
   const int64_t before = seconds();
   sdk.ActivateApp();

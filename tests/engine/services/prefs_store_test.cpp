@@ -12,8 +12,8 @@
 
 #include "support/read_only.h"
 
-#include "support/temp_dir.h"
 #include <sqlite3.h>
+#include "support/temp_dir.h"
 
 #include <chrono>
 #include <cstdlib>

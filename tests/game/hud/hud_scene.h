@@ -33,7 +33,7 @@ struct HudOptions {
   int stage = 1;
   bool menuShown = false;
   std::optional<std::string> storedName = "Zoë";  // "NamePl"
-  std::array<float, 4> heights{0, 0, 0, 0};        // runners[0], Npc1, Npc2, Npc3
+  std::array<float, 4> heights{0, 0, 0, 0};       // runners[0], Npc1, Npc2, Npc3
   std::array<std::string, 3> rivalNames{"Anton", "Berta", "Chen"};
   std::string playerBuiltName = "runner";
   bool bare = false;  // only the HUD, with no reference set
@@ -166,7 +166,8 @@ class HudWorld {
       h.runners[static_cast<size_t>(i)] = &r;
     }
     h.player = &h.runners[0]->Add<dropline::PlayerController>();
-    for (int k = 0; k < 3; ++k) h.rivals[static_cast<size_t>(k)] = &h.runners[static_cast<size_t>(k + 1)]->Add<dropline::RivalController>();
+    for (int k = 0; k < 3; ++k)
+      h.rivals[static_cast<size_t>(k)] = &h.runners[static_cast<size_t>(k + 1)]->Add<dropline::RivalController>();
     race.runners[0] = h.runners[0];
     race.runners[1] = h.runners[1];
     race.runners[2] = h.runners[2];

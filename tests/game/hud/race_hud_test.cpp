@@ -37,14 +37,10 @@ struct TimelineRow {
 
 // Copies live one second from their spawn frame; exactly at S = 1 and S = 2 no numeral moves.
 const TimelineRow kTimeline[] = {
-    {0.5f, 0.5f, kGone, kGone, false, false, "centre"},
-    {1, 1 - kDt, kGone, kGone, false, false, "centre"},
-    {1 + kDt, kGone, kDt, kGone, false, false, "centre"},
-    {2, kGone, 1 - kDt, kGone, false, false, "centre"},
-    {2 + kDt, kGone, kGone, kDt, false, false, "centre"},
-    {3 - kDt, kGone, kGone, 1 - kDt, false, false, "centre"},
-    {3, kGone, kGone, 1 - kDt, true, true, "centre"},
-    {4, kGone, kGone, kGone, false, true, "centre"},
+    {0.5f, 0.5f, kGone, kGone, false, false, "centre"},   {1, 1 - kDt, kGone, kGone, false, false, "centre"},
+    {1 + kDt, kGone, kDt, kGone, false, false, "centre"}, {2, kGone, 1 - kDt, kGone, false, false, "centre"},
+    {2 + kDt, kGone, kGone, kDt, false, false, "centre"}, {3 - kDt, kGone, kGone, 1 - kDt, false, false, "centre"},
+    {3, kGone, kGone, 1 - kDt, true, true, "centre"},     {4, kGone, kGone, kGone, false, true, "centre"},
     {4 + kDt, kGone, kGone, kGone, false, true, " "},
 };
 
@@ -242,7 +238,8 @@ TEST(HudFlags, StageOneDrawsFreshFlagsLaterStagesReuseThem) {
       const bool usable = c.stage != 1 && c.stored[k] && *c.stored[k] >= 0 && *c.stored[k] <= 248;
       const int expected = usable ? *c.stored[k] : oracle.Range(0, 249);
       EXPECT_EQ(w.prefs.GetInt(kFlagKeys[k], -1), expected) << "rival " << k + 1;
-      EXPECT_EQ(h.hud->RivalFlag(k + 1), w.game.assets().Find<eng::Sprite>(kCountryCodes[static_cast<size_t>(expected)]))
+      EXPECT_EQ(h.hud->RivalFlag(k + 1),
+                w.game.assets().Find<eng::Sprite>(kCountryCodes[static_cast<size_t>(expected)]))
           << "rival " << k + 1;
       EXPECT_NE(h.hud->RivalFlag(k + 1), nullptr);
       // The rivals' names travel with their flags: a new season forgets both.
@@ -299,7 +296,7 @@ TEST(HudStandings, RanksLowestFirstAndSkipsTiesAtTheLead) {
       {{-5, -10, -20, -20}, {kKeep, kKeep, kKeep, kKeep}},
       {{-10, -20, -15, 200}, {1, 2, 0, 3}},
       {{-30, -10, -10, 0}, {0, kKeep, kKeep, kKeep}},  // tie for second
-      {{-30, -20, -10, -10}, {0, 1, 3, 2}},           // equal last two: the later slot ranks better
+      {{-30, -20, -10, -10}, {0, 1, 3, 2}},            // equal last two: the later slot ranks better
       {{-5, -5, -30, -20}, {2, 3, 1, 0}},
   };
   for (const Case& c : cases) {
@@ -345,7 +342,7 @@ TEST(HudStandings, FreezeWhileTheCameraFlagsAreSetAndResumeWhenCleared) {
 TEST(HudStandings, PlayerRowIsBoldWithOwnFlagAndRivalsCarryTheirSlotFlags) {
   HudWorld w;
   Hud h = w.Load({.stage = 1, .heights = {-20, -10, -40, -30}});  // Npc2, Npc3, Player1, Npc1
-  w.UntilCountdown(h, 2 * kDt);  // rows are styled once the board is shown
+  w.UntilCountdown(h, 2 * kDt);                                   // rows are styled once the board is shown
   const int slotInRow[4] = {2, 3, 0, 1};
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE("row " + std::to_string(k + 1));
@@ -368,7 +365,7 @@ TEST(HudStandings, StageOneStoresEachRivalsNameOnceWhenARowFirstShowsIt) {
   HudWorld w;
   Hud h = w.Load({.stage = 1, .heights = {-40, -30, -20, -10}});
   h.rows[3]->GetObject().SetActive(false);  // a hidden row is skipped: Npc3 ranks there
-  w.UntilCountdown(h, 2 * kDt);  // rows are styled once the board is shown
+  w.UntilCountdown(h, 2 * kDt);             // rows are styled once the board is shown
   EXPECT_EQ(w.prefs.GetString("NameNpc1"), "Anton");
   EXPECT_EQ(w.prefs.GetString("NameNpc2"), "Berta");
   EXPECT_FALSE(w.prefs.HasKey("NameNpc3"));

@@ -9,8 +9,8 @@
 
 #include "engine/ui/ui.h"
 #include "game/level/level_director.h"
-#include "game/level/segment_weight.h"
 #include "game/level/level_scene.h"
+#include "game/level/segment_weight.h"
 #include "game/prefs_keys.h"
 
 namespace dropline::level_test {
@@ -191,9 +191,7 @@ TEST(LevelDirectorCourse, TextureSequenceRunsThroughASeasonAndItsRetries) {
     std::vector<int> indices;
   };
   const Sequence sequences[] = {
-      {4, {2, 3}, {5, 2}},
-      {5, {2, 3}, {2, 3}},
-      {5, {2, 2, 3, 3}, {2, 3, 4, 5}},  // every retry advances once more
+      {4, {2, 3}, {5, 2}}, {5, {2, 3}, {2, 3}}, {5, {2, 2, 3, 3}, {2, 3, 4, 5}},  // every retry advances once more
   };
   for (const Sequence& s : sequences) {
     SCOPED_TRACE(s.drawnAtStageOne);
@@ -268,14 +266,12 @@ struct PickCase {
 
 TEST(LevelDirectorCourse, ChooseWalksTheRunningWeight) {
   const PickCase cases[] = {
-      {{1, 3}, 0.2f, 0},   // 0.8 < 1
-      {{1, 3}, 0.3f, 1},   // 1.2, then 0.2 < 3
-      {{1, 3}, 1.0f, 1},   // the walk ends: the last one
-      {{1, 3}, 0.0f, 0},
-      {{0, 0}, 0.5f, 1},   // all zero: the last one
-      {{0, 0, 0}, 0.0f, 2},
-      {{2, 0, 2}, 0.5f, 2},  // 2 is not below 2; 0 is skipped
-      {{-1, 1}, 0.0f, 1},  // no SegmentWeight counts as weight 0
+      {{1, 3}, 0.2f, 0},                           // 0.8 < 1
+      {{1, 3}, 0.3f, 1},                           // 1.2, then 0.2 < 3
+      {{1, 3}, 1.0f, 1},                           // the walk ends: the last one
+      {{1, 3}, 0.0f, 0},    {{0, 0}, 0.5f, 1},     // all zero: the last one
+      {{0, 0, 0}, 0.0f, 2}, {{2, 0, 2}, 0.5f, 2},  // 2 is not below 2; 0 is skipped
+      {{-1, 1}, 0.0f, 1},                          // no SegmentWeight counts as weight 0
   };
   for (const PickCase& c : cases) {
     LevelScene level;

@@ -503,10 +503,8 @@ struct FocusCase {
 
 TEST(LevelDirectorLoss, LosingFocusDuringTheLossGivesTheRaceUp) {
   const FocusCase cases[] = {
-      {"lost within two seconds", true, 60, false, true},
-      {"lost at once", true, 1, false, true},
-      {"regained before the next frame", true, 60, true, false},
-      {"lose menu not shown", false, 60, false, false},
+      {"lost within two seconds", true, 60, false, true},        {"lost at once", true, 1, false, true},
+      {"regained before the next frame", true, 60, true, false}, {"lose menu not shown", false, 60, false, false},
       {"retry already under way", true, 125, false, false},
   };
   for (const FocusCase& c : cases) {

@@ -135,7 +135,6 @@ struct RespawnCase {
   eng::Vec3 offset;
 };
 
-
 TEST(LevelDirectorRunners, HitRunnerIsPutBackAtItsPointOneAndAHalfSecondsLater) {
   const RespawnCase cases[] = {
       {"player", 0, LevelScene::kRespPlayer, {-4, 0, 0}},

@@ -259,9 +259,7 @@ struct ShortCase {
   bool numbersUnderPlaceKeys = false;
 };
 
-bool InPool(const std::string& name) {
-  return std::find(kPool.begin(), kPool.end(), name) != kPool.end();
-}
+bool InPool(const std::string& name) { return std::find(kPool.begin(), kPool.end(), name) != kPool.end(); }
 
 TEST(LevelDirectorStartUp, MissingRivalNamesAreFilledFromThePool) {
   const ShortCase cases[] = {

@@ -9,9 +9,9 @@
 
 namespace dropline::level_test {
 
-const std::array<const char*, 20> kPool{
-    "Bill",  "Rafael", "Cameron", "Anton",   "Cynthia", "Kathryn", "Harrison", "Anabel", "Jade", "Avery",
-    "Kendal", "Rishi", "Kristen", "Acevedo", "Shepard", "Romero",  "Hopkins",  "Kaufman", "Scott", "Ryan"};
+const std::array<const char*, 20> kPool{"Bill",    "Rafael", "Cameron", "Anton",   "Cynthia", "Kathryn", "Harrison",
+                                        "Anabel",  "Jade",   "Avery",   "Kendal",  "Rishi",   "Kristen", "Acevedo",
+                                        "Shepard", "Romero", "Hopkins", "Kaufman", "Scott",   "Ryan"};
 
 namespace {
 
@@ -113,11 +113,14 @@ LevelScene::LevelScene() {
     d.theme.skies[0] = &sky1, d.theme.skies[1] = &sky2, d.theme.skies[2] = &sky3;
     d.theme.obstacle = &green, d.theme.corner = &yellow, d.theme.ledge = &blue, d.theme.playerRope = &rope;
     d.theme.wall = &mat1, d.theme.terrain = &mat2, d.theme.laneLines = &mat3;
-    d.theme.courseTextures[0] = &textures[0], d.theme.courseTextures[1] = &textures[1], d.theme.courseTextures[2] = &textures[2];
-    d.theme.courseTextures[3] = &textures[3], d.theme.courseTextures[4] = &textures[4], d.theme.courseTextures[5] = &textures[5];
+    d.theme.courseTextures[0] = &textures[0], d.theme.courseTextures[1] = &textures[1],
+    d.theme.courseTextures[2] = &textures[2];
+    d.theme.courseTextures[3] = &textures[3], d.theme.courseTextures[4] = &textures[4],
+    d.theme.courseTextures[5] = &textures[5];
 
     d.spawner.templates[0] = playerTemplate;
-    d.spawner.templates[1] = rivalTemplates[0], d.spawner.templates[2] = rivalTemplates[1], d.spawner.templates[3] = rivalTemplates[2];
+    d.spawner.templates[1] = rivalTemplates[0], d.spawner.templates[2] = rivalTemplates[1],
+    d.spawner.templates[3] = rivalTemplates[2];
     d.spawner.spawnPoints[0] = object("RespPlayer", true);
     d.spawner.spawnPoints[0]->transform().SetPosition(kRespPlayer);
     d.spawner.spawnPoints[1] = object("RespNpc1", true);

@@ -153,18 +153,13 @@ struct PickCase {
 
 TEST(SeasonRules, ChooseWeightedWalksTheRunningWeight) {
   const PickCase cases[] = {
-      {{}, 0.5f, -1},
-      {{5}, 0.0f, 0},
-      {{5}, 1.0f, 0},
-      {{1, 1, 2}, 0.0f, 0},
-      {{1, 1, 2}, 0.2f, 0},    // 0.8 of 4
-      {{1, 1, 2}, 0.25f, 1},   // exactly 1: not below the first weight
-      {{1, 1, 2}, 0.5f, 2},    // exactly 2
-      {{1, 1, 2}, 0.99f, 2},
-      {{1, 1, 2}, 1.0f, 2},    // the whole sum: past every weight, the last
-      {{0, 3}, 0.0f, 1},       // a zero weight is never below the value
-      {{3, 0}, 0.5f, 0},
-      {{0, 0, 0}, 0.5f, 2},    // nothing to weigh: the last
+      {{}, 0.5f, -1},        {{5}, 0.0f, 0},       {{5}, 1.0f, 0},
+      {{1, 1, 2}, 0.0f, 0},  {{1, 1, 2}, 0.2f, 0},  // 0.8 of 4
+      {{1, 1, 2}, 0.25f, 1},                        // exactly 1: not below the first weight
+      {{1, 1, 2}, 0.5f, 2},                         // exactly 2
+      {{1, 1, 2}, 0.99f, 2}, {{1, 1, 2}, 1.0f, 2},  // the whole sum: past every weight, the last
+      {{0, 3}, 0.0f, 1},                            // a zero weight is never below the value
+      {{3, 0}, 0.5f, 0},     {{0, 0, 0}, 0.5f, 2},  // nothing to weigh: the last
   };
   for (const PickCase& c : cases) {
     EXPECT_EQ(rules::ChooseWeighted(c.weights, c.u), c.picked) << c.weights.size() << " weights, u " << c.u;

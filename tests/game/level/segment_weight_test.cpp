@@ -14,8 +14,8 @@ struct NameCase {
 
 TEST(SegmentWeight, MarksObjectsWhoseNameContainsSegment) {
   const NameCase cases[] = {
-      {"segment", true},       {"wall_segment_2", true}, {"segments", true}, {"Segment", false},
-      {"WallSegment_1", false}, {"SEGMENT", false},      {"seg ment", false}, {"", false},
+      {"segment", true},        {"wall_segment_2", true}, {"segments", true},  {"Segment", false},
+      {"WallSegment_1", false}, {"SEGMENT", false},       {"seg ment", false}, {"", false},
   };
   for (const NameCase& c : cases) {
     eng::Game game(eng::GameConfig{}, eng::Services{});

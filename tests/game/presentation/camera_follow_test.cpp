@@ -100,7 +100,8 @@ TEST(CameraFollow, ClosesTenTimesTheFrameStepOfTheGapAndSnapsFromATenthOfASecond
 TEST(CameraFollow, NeverMovesSidewaysOrInDepth) {
   CameraWorld w;
   for (int i = 0; i < 120; ++i) {
-    w.player->transform().SetPosition({-50.0f + static_cast<float>(i), 20.0f - static_cast<float>(i), 3.0f * static_cast<float>(i)});
+    w.player->transform().SetPosition(
+        {-50.0f + static_cast<float>(i), 20.0f - static_cast<float>(i), 3.0f * static_cast<float>(i)});
     w.game.Frame(1.0f / 60);
     EXPECT_EQ(w.camera->transform().Position().x, kCameraStart.x);
     EXPECT_EQ(w.camera->transform().Position().z, kCameraStart.z);

@@ -9,10 +9,10 @@
 #include "engine/services/local_analytics.h"
 #include "engine/services/prefs_store.h"
 #include "engine/ui/ui.h"
+#include "game/presentation/looping_clip.h"
+#include "game/presentation/spinner.h"
 #include "game/presentation/ui_bounce.h"
 #include "game/presentation/win_particles.h"
-#include "game/presentation/spinner.h"
-#include "game/presentation/looping_clip.h"
 #include "game/race_state.h"
 
 namespace {
@@ -126,9 +126,7 @@ std::vector<Pose> RunJumper(const JumperSettings& s, int frames) {
 // Frame f (1-based) has run f × kDt seconds of the first cycle.
 const Pose& At(const std::vector<Pose>& poses, int frame) { return poses[static_cast<size_t>(frame - 1)]; }
 
-bool IsBase(const Pose& p) {
-  return p.x == kBase.x && p.y == kBase.y && p.sx == kBaseScale.x && p.sy == kBaseScale.y;
-}
+bool IsBase(const Pose& p) { return p.x == kBase.x && p.y == kBase.y && p.sx == kBaseScale.x && p.sy == kBaseScale.y; }
 
 TEST(UiBounce, DefaultsKeepTheElementInItsBasePose) {
   for (const Pose& p : RunJumper({}, 300)) EXPECT_TRUE(IsBase(p));

@@ -7,8 +7,8 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "game/race_state.h"
-#include "game/runners/wall_sensor.h"
 #include "game/runners/player_controller.h"
+#include "game/runners/wall_sensor.h"
 #include "runner_scene.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "game/race_state.h"
-#include "game/runners/wall_sensor.h"
-#include "game/runners/rival_controller.h"
 #include "game/runners/look_ahead_sensor.h"
+#include "game/runners/rival_controller.h"
+#include "game/runners/wall_sensor.h"
 #include "runner_scene.h"
 
 namespace {
@@ -96,7 +96,7 @@ TEST(RivalController, SumsWallTimeAcrossWalls) {
   RivalRig rig;
   rig.PastFirstPushOff();
   rig.sensor.onWall = true;
-  rig.Frame(12);  // 0.375 s on this wall
+  rig.Frame(12);                                            // 0.375 s on this wall
   rig.ctl.OnContactEnter(Tagged(rig.game.scene(), "Obs"));  // leaves the wall without a push-off
   ASSERT_FALSE(rig.sensor.onWall);
   // Put back by the level director.

@@ -8,7 +8,6 @@
 #include "engine/render/render.h"
 #include "game/runners/rope_guide_line.h"
 #include "game/runners/rope_pull.h"
-#include "game/runners/rope_guide_line.h"
 #include "runner_scene.h"
 
 namespace {
@@ -101,12 +100,8 @@ void ExpectLineFollowsSpawnPointAndCarrier(eng::Vec3 anchorOffset) {
   ExpectVec(line.points[1], {4, -35, 8}, "carrier without spawn point");
 }
 
-TEST(RopeGuideLine, AnchorsBelowTheSpawnPointAndFollowsIt) {
-  ExpectLineFollowsSpawnPointAndCarrier({-2, -250, 0});
-}
+TEST(RopeGuideLine, AnchorsBelowTheSpawnPointAndFollowsIt) { ExpectLineFollowsSpawnPointAndCarrier({-2, -250, 0}); }
 
-TEST(RopeGuideLine, AnchorsAboveTheSpawnPointAndFollowsIt) {
-  ExpectLineFollowsSpawnPointAndCarrier({0, 50, 0});
-}
+TEST(RopeGuideLine, AnchorsAboveTheSpawnPointAndFollowsIt) { ExpectLineFollowsSpawnPointAndCarrier({0, 50, 0}); }
 
 }  // namespace

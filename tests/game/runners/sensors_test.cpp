@@ -4,18 +4,16 @@
 #include <vector>
 
 #include "engine/core/game.h"
+#include "game/runners/look_ahead_sensor.h"
 #include "game/runners/side_sensor.h"
 #include "game/runners/wall_sensor.h"
-#include "game/runners/look_ahead_sensor.h"
-#include "game/runners/look_ahead_sensor.h"
 #include "runner_scene.h"
 
 namespace {
 
+using dropline::LookAheadSensor;
 using dropline::SideSensor;
 using dropline::WallSensor;
-using dropline::LookAheadSensor;
-using dropline::LookAheadSensor;
 using runners_test::Tagged;
 
 struct Flags {
@@ -30,10 +28,9 @@ Flags Read(const WallSensor& s) {
 
 std::string Show(const Flags& f) {
   std::string out;
-  const std::pair<bool, const char*> parts[] = {{f.freeJump, "FreeJump "}, {f.left, "OnLeftWall "},
-                                                {f.right, "OnRightWall "}, {f.corner, "OnCorner "},
-                                                {f.wallDouble, "OnWallDouble "}, {f.falling, "Falling "},
-                                                {f.upCorner, "UpCorner "}, {f.obs, "OBS "}};
+  const std::pair<bool, const char*> parts[] = {
+      {f.freeJump, "FreeJump "},       {f.left, "OnLeftWall "}, {f.right, "OnRightWall "}, {f.corner, "OnCorner "},
+      {f.wallDouble, "OnWallDouble "}, {f.falling, "Falling "}, {f.upCorner, "UpCorner "}, {f.obs, "OBS "}};
   for (auto& [on, name] : parts)
     if (on) out += name;
   return out.empty() ? "none" : out;
@@ -224,8 +221,8 @@ TEST(LookAheadSensor, CornersBlockOnlyAVolumeThatCountsThem) {
     bool blocksLookAhead;
     bool blocksDouble;
   };
-  const Case cases[] = {{"Obs", true, true},       {"Corner", true, false},  {"obs", false, false},
-                        {"corner", false, false},  {"LeftWall", false, false}, {"UpCorner", false, false}};
+  const Case cases[] = {{"Obs", true, true},      {"Corner", true, false},    {"obs", false, false},
+                        {"corner", false, false}, {"LeftWall", false, false}, {"UpCorner", false, false}};
   for (const Case& c : cases) {
     eng::Game game(runners_test::ExactStepConfig(), {});
     auto& lookAhead = game.scene().Create("look-ahead").Add<LookAheadSensor>();

@@ -13,9 +13,9 @@
 #include "game/race_state.h"
 #include "game/shell/app_version.h"
 #include "game/shell/boot_init.h"
-#include "game/shell/name_field_mirror.h"
-#include "game/shell/delayed_race_load.h"
 #include "game/shell/boot_restart.h"
+#include "game/shell/delayed_race_load.h"
+#include "game/shell/name_field_mirror.h"
 #include "game/shell/skip_level_button.h"
 
 namespace {
@@ -242,8 +242,9 @@ TEST(NameFieldMirror, MirrorsTheLabelIntoPlayerNameEveryFrame) {
 }
 
 TEST(AppVersion, FullVersionIsShortVersionWithTheBuildInParentheses) {
-  EXPECT_EQ(std::string(dropline::AppVersion::fullVersion),
-            std::string(dropline::AppVersion::shortVersion) + "(" + std::to_string(dropline::AppVersion::buildNumber) + ")");
+  EXPECT_EQ(
+      std::string(dropline::AppVersion::fullVersion),
+      std::string(dropline::AppVersion::shortVersion) + "(" + std::to_string(dropline::AppVersion::buildNumber) + ")");
   EXPECT_EQ(dropline::AppVersion::shortVersion, "1.0");
   EXPECT_EQ(dropline::AppVersion::buildNumber, 9);
 }
