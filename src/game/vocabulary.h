@@ -47,8 +47,10 @@ inline constexpr std::array<const char*, kSlotCount> kSpawnPoints{"RespPlayer", 
 inline constexpr std::array<const char*, kSlotCount> kFacingPoints{"PlayerLeft", "Npc1Left", "Npc2Left", "Npc3Left"};
 }  // namespace names
 
-// Where the director places a season's map, turned by Euler(0, 90, 0).
+// Where the director places a season's map, and the turn of the map and of every runner spawned
+// on it: forward is world +x, into the wall.
 inline constexpr eng::Vec3 kCourseOrigin{15.525f, -249.67f, 23.429f};
+inline eng::Quat CourseRotation() { return eng::Quat::Euler(0, 90, 0); }
 
 namespace scenes {
 inline constexpr int kBoot = 0;

@@ -8,6 +8,7 @@
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
 #include "game/runners/climber.h"
+#include "game/scene_edits.h"
 #include "game/vocabulary.h"
 
 namespace dropline {
@@ -22,10 +23,6 @@ constexpr float kCountdownLength = 3;
 constexpr eng::Vec3 kMarkerOffset{-1, 1.2f, 0};
 constexpr int kFlagCount = static_cast<int>(kCountryCodes.size());
 constexpr size_t kGo = 3;
-
-void Show(const eng::Ref<eng::Object>& o, bool shown) {
-  if (eng::Object* p = o.Get()) p->SetActive(shown);
-}
 
 bool NameIs(const eng::Object* runner, const std::string& text) { return runner && runner->Name() == text; }
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/level/stored_values.h"
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
+#include "game/scene_edits.h"
 #include "game/vocabulary.h"
 
 namespace dropline {
@@ -19,18 +20,6 @@ namespace {
 
 using eng::Object;
 namespace rules = season_rules;
-
-inline eng::Quat MapRotation() { return eng::Quat::Euler(0, 90, 0); }
-
-void Show(const eng::Ref<Object>& o, bool shown) {
-  if (Object* p = o.Get()) p->SetActive(shown);
-}
-void SetText(const eng::Ref<eng::TextLabel>& label, const std::string& text) {
-  if (auto* l = label.Get()) l->text = text;
-}
-void AppendText(const eng::Ref<eng::TextLabel>& label, const std::string& suffix) {
-  if (auto* l = label.Get()) l->text += " " + suffix;
-}
 
 }  // namespace
 
@@ -166,7 +155,7 @@ void LevelDirector::RollOver() {
 
 void LevelDirector::BuildCourse(Object* map) {
   if (courseBuilt_) return;
-  if (map) scene().Instantiate(*map, kCourseOrigin, MapRotation());
+  if (map) scene().Instantiate(*map, kCourseOrigin, CourseRotation());
   courseBuilt_ = true;
   ChooseCourseTexture();
   SpawnRunners();

@@ -12,6 +12,7 @@
 #include "game/level/level_name_hash.h"
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
+#include "game/scene_edits.h"
 
 namespace dropline {
 
@@ -32,20 +33,6 @@ constexpr float kRetryLoadBelow = 0.2f;
 constexpr float kRingDrainPerSecond = 0.2f;
 // The win flow draws the next level among the first names of the season's list.
 constexpr size_t kLevelChoices = 3;
-
-void Show(const eng::Ref<Object>& o, bool shown) {
-  if (Object* p = o.Get()) p->SetActive(shown);
-}
-void Show(Object* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
-bool Shown(const eng::Ref<Object>& o) { return o && o->ActiveSelf(); }
-void SetText(const eng::Ref<eng::TextLabel>& label, const std::string& text) {
-  if (auto* l = label.Get()) l->text = text;
-}
-void AppendText(const eng::Ref<eng::TextLabel>& label, const std::string& suffix) {
-  if (auto* l = label.Get()) l->text += " " + suffix;
-}
 
 void PlayHaptic(eng::Game& game, eng::HapticPattern pattern) {
   if (game.services().haptics) game.haptics().Play(pattern);

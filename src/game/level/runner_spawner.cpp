@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "game/race_state.h"
 #include "game/runners/climber.h"
+#include "game/scene_edits.h"
 
 namespace dropline {
 
@@ -19,11 +20,9 @@ constexpr double kCameraReleaseDelay = 0.5;
 constexpr std::array<Vec3, names::kSlotCount> kRespawnOffset{{{4, 0, 0}, {3, 0, 0}, {3, 0, 0}, {3, 0, 0}}};
 constexpr float kLiftOut = 200;
 
-inline eng::Quat SpawnRotation() { return eng::Quat::Euler(0, 90, 0); }
-
 Object* SpawnAt(eng::Scene& scene, const Object* tmpl, const eng::Ref<Object>& point) {
   if (!tmpl || !point) return nullptr;
-  return &scene.Instantiate(*tmpl, point->transform().Position(), SpawnRotation());
+  return &scene.Instantiate(*tmpl, point->transform().Position(), CourseRotation());
 }
 
 // A rival the stage does not race: out of the way and hidden.
@@ -31,10 +30,6 @@ void Retire(Object* rival) {
   if (!rival) return;
   rival->transform().Translate(rival->transform().Up() * kLiftOut);
   rival->SetActive(false);
-}
-
-void Show(const eng::Ref<Object>& o, bool shown) {
-  if (Object* p = o.Get()) p->SetActive(shown);
 }
 
 void PinMarker(const eng::Ref<Object>& marker, const eng::Ref<Object>& row, Vec3 local) {
