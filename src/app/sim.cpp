@@ -121,7 +121,7 @@ class RaceRecorder {
   bool Released() const { return go_.has_value(); }
   double SinceGo() const { return go_ ? game_.Time() - *go_ : 0; }
 
-  json Finish(eng::PrefsStore& prefs) {
+  json Record(eng::PrefsStore& prefs) {
     if (!record_.contains("rivals")) record_["rivals"] = json::array();
     record_["outcome"] = !decision_ ? "undecided" : (won_ ? "won" : "knocked_out");
     record_["place"] = decision_ && won_ ? json(place_) : json(nullptr);
@@ -215,7 +215,7 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
       sceneStarted = game.Time();
       if (current) {
         ++printed;
-        bool more = onRecord(current->Finish(prefs));
+        bool more = onRecord(current->Record(prefs));
         current.reset();
         if (!more) return 0;
       }

@@ -21,16 +21,16 @@ struct Library {
   bool built = false;
 
   // ---- materials ----
-  std::array<eng::Material*, 3> skies{};  // Sky1, Sky2, Sky3
-  eng::Material* green = nullptr;         // obstacles
-  eng::Material* yellow = nullptr;        // corners
-  eng::Material* blue = nullptr;          // ledges
-  eng::Material* ropePlayer = nullptr;    // the player's rope to the top
-  eng::Material* mat1 = nullptr;          // the wall: its texture changes per race
-  eng::Material* mat2 = nullptr;          // terrain
-  eng::Material* mat3 = nullptr;          // lane lines
-  eng::Material* ropeDown = nullptr;      // the player's rope to the bottom
-  eng::Material* ropeStrap = nullptr;     // the player's harness strap
+  std::array<eng::Material*, 3> skies{};
+  eng::Material* green = nullptr;       // obstacles
+  eng::Material* yellow = nullptr;      // corners
+  eng::Material* blue = nullptr;        // ledges
+  eng::Material* ropePlayer = nullptr;  // the player's rope to the top
+  eng::Material* mat1 = nullptr;        // the wall: its texture changes per race
+  eng::Material* mat2 = nullptr;        // terrain
+  eng::Material* mat3 = nullptr;        // lane lines
+  eng::Material* ropeDown = nullptr;    // the player's rope to the bottom
+  eng::Material* ropeStrap = nullptr;   // the player's harness strap
   eng::Material* finishLine = nullptr;
   eng::Material* playerBody = nullptr;
   std::array<eng::Material*, 3> rivalBodies{};
@@ -39,7 +39,7 @@ struct Library {
   eng::Material* arrow = nullptr;
 
   // ---- textures and sprites ----
-  std::array<eng::Texture*, 6> courseTextures{};  // Texturka1 to Texturka6
+  std::array<eng::Texture*, 6> courseTextures{};  // the wall takes one a race, in turn
   std::array<eng::Sprite*, 6> backgrounds{};      // first-menu backgrounds
   eng::Sprite* outlinePlayer = nullptr;
   eng::Sprite* outlineNpc = nullptr;
@@ -58,8 +58,8 @@ struct Library {
   eng::Object* player = nullptr;
   std::array<eng::Object*, 3> rivals{};
   std::array<eng::Object*, 4> numerals{};  // 3, 2, 1, GO
-  std::array<eng::Object*, 5> maps{};      // Season1Map to Season5Map
-  // Cells<n>_0 (calm) and Cells<n>_1 (busy) of each season.
+  std::array<eng::Object*, 5> maps{};      // one a season
+  // The calm (0) and busy (1) segment lists of each season.
   std::array<std::array<std::vector<eng::Object*>, 2>, 5> cells{};
   std::vector<eng::Object*> segments;  // every segment template
 
