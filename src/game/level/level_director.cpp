@@ -200,6 +200,7 @@ void LevelDirector::RemapRefs(const eng::RefRemap& r) {
   VisitRefs([&](const char*, auto& ref) { r(ref); });
   r(progressSlider_);
   r(finish);
+  spawner.RemapSpawned(r);
 }
 
 }  // namespace dropline

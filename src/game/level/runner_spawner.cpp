@@ -76,19 +76,21 @@ void RunnerSpawner::Spawn(eng::Behaviour& host, int stage, const std::vector<std
     race.qualifyingCount = 1;
   }
 
-  for (size_t slot = 0; slot < runners.size(); ++slot)
-    if (Climber* c = ClimberOf(runners[slot])) c->facingPoint.Reset(s.Find(names::kFacingPoints[slot]));
+  for (size_t slot = 0; slot < runners.size(); ++slot) {
+    Climber* c = ClimberOf(runners[slot]);
+    if (c) c->facingPoint.Reset(s.Find(names::kFacingPoints[slot]));
+    climbers_[slot].Reset(c);
+  }
 }
 
 void RunnerSpawner::RespawnHitRunners(eng::Behaviour& host) {
-  const RaceState& race = Race(host.game());
-  for (size_t slot = 0; slot < race.runners.size(); ++slot)
-    if (Climber* c = ClimberOf(race.runners[slot].Get()); c && c->TakeHit()) host.StartRoutine(Respawn(host, slot));
+  for (size_t slot = 0; slot < climbers_.size(); ++slot)
+    if (Climber* c = climbers_[slot].Get(); c && c->TakeHit()) host.StartRoutine(Respawn(host, slot));
 }
 
 eng::Routine RunnerSpawner::Respawn(eng::Behaviour& host, size_t slot) {
   co_await eng::Wait{kRespawnDelay};
-  if (Climber* c = ClimberOf(Race(host.game()).runners[slot].Get())) {
+  if (Climber* c = climbers_[slot].Get()) {
     std::optional<Vec3> at;
     if (const Object* point = spawnPoints[slot].Get()) at = point->transform().Position() - kRespawnOffset[slot];
     c->Respawn(at);

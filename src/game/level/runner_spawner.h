@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "game/runners/climber.h"
 #include "game/vocabulary.h"
 
 namespace dropline {
@@ -32,9 +33,15 @@ class RunnerSpawner {
     for (auto& row : rows) v("standings row", row);
     v("elimination marker", eliminationMarker);
   }
+  // The spawned runners, for a copy of the scene's director.
+  void RemapSpawned(const eng::RefRemap& r) {
+    for (auto& c : climbers_) r(c);
+  }
 
  private:
   eng::Routine Respawn(eng::Behaviour& host, size_t slot);
+
+  std::array<eng::Ref<Climber>, names::kSlotCount> climbers_;  // of the runners spawned
 };
 
 }  // namespace dropline
