@@ -49,7 +49,7 @@ void BM_RaceFrame(benchmark::State& state) {
   for (auto _ : state) {
     eng::Game& game = *host->game;
     game.Frame(1.0f / 60);
-    if (Race(game).qualified || Race(game).lost) {
+    if (Race(game).Decided()) {
       // Keep measuring a race in progress.
       state.PauseTiming();
       host = MakeHost(3);
@@ -94,7 +94,7 @@ void BM_WholeRace(benchmark::State& state) {
     double start = game.Time();
     for (int i = 0; i < 60 * 200; ++i) {
       game.Frame(1.0f / 60);
-      if (game.scene().BuildIndex() == 1 && (Race(game).qualified || Race(game).lost)) break;
+      if (game.scene().BuildIndex() == 1 && Race(game).Decided()) break;
     }
     gameSeconds += game.Time() - start;
   }

@@ -106,7 +106,7 @@ class RaceRecorder {
         }
       }
     }
-    if (!decided && (race.qualified || race.lost)) {
+    if (!decided && race.Decided()) {
       decision_ = now - *go_;
       won_ = race.qualified;
       int ahead = 0;

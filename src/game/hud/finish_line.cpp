@@ -35,7 +35,7 @@ void FinishLine::OnFirstFrame() { qualifying_ = Race(game()).qualifyingCount; }
 void FinishLine::OnTriggerEnter(eng::Collider& other) {
   if (other.Tag() != tags::kRunner) return;
   RaceState& race = Race(game());
-  if (race.qualified || race.lost) return;
+  if (race.Decided()) return;
 
   eng::Object& runner = other.GetObject();
   // By identity: a rival that bears the player's typed name stays a rival.

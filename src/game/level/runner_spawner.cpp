@@ -38,8 +38,6 @@ void PinMarker(const eng::Ref<Object>& marker, const eng::Ref<Object>& row, Vec3
   marker->transform().SetLocalPosition(local);
 }
 
-Climber* ClimberOf(Object* runner) { return runner ? runner->Get<Climber>() : nullptr; }
-
 }  // namespace
 
 void RunnerSpawner::Spawn(eng::Behaviour& host, int stage, const std::vector<std::string>& rivalNames) {
@@ -77,7 +75,7 @@ void RunnerSpawner::Spawn(eng::Behaviour& host, int stage, const std::vector<std
   }
 
   for (size_t slot = 0; slot < runners.size(); ++slot) {
-    Climber* c = ClimberOf(runners[slot]);
+    Climber* c = runners[slot] ? runners[slot]->Get<Climber>() : nullptr;
     if (c) c->facingPoint.Reset(s.Find(names::kFacingPoints[slot]));
     climbers_[slot].Reset(c);
   }
