@@ -325,7 +325,7 @@ void BuildRaceScene(eng::Scene& s) {
   ui.Label("NameCaption", &first, {0, 150}, {700, 60}, "YOUR NAME", 44, true);
   Object& nameField = ui.Picture("NameField", &first, {40, 40}, {620, 110}, lib.panel).GetObject();
   auto& input = nameField.Add<eng::TextInputField>();
-  input.maxBytes = 32;
+  input.maxBytes = kNameFieldMaxBytes;
   eng::Image& mainFlag =
       ui.Picture("MainFlagg", &first, {-330, 40}, {96, 66}, game.assets().Find<eng::Sprite>(PlayerFlagCode()));
   eng::Ref<RaceHud> hudRef(&gc);

@@ -1,5 +1,7 @@
 #include "engine/core/game.h"
 
+#include "engine/services/prefs_store.h"
+
 #include <algorithm>
 
 #include "engine/physics/physics_world.h"
@@ -64,6 +66,8 @@ void Game::Frame(float dt) {
   time_ += dt;
   ++frameCount_;
   if (services_.analytics) services_.analytics->Pump();
+  // Once a frame, before any behaviour reads: what another process committed shows now.
+  if (services_.prefs) services_.prefs->Refresh();
   RunFirstFrames();
   RunPhysicsSteps(dt);
   RunFrameCallbacks();

@@ -178,11 +178,29 @@ TEST_F(PrefsStoreFile, ValuesSurviveReopenAndParentFoldersAreCreated) {
   EXPECT_EQ(store->Entries().size(), 2u);
 }
 
-TEST_F(PrefsStoreFile, OtherProcessWritesAreSeenAtOnce) {
-  auto reader = OpenQuietly(Path());
+// A tool's connection stands in for another process: the game's claim is per process.
+void SetFromAnotherConnection(const fs::path& path, const std::string& key, int32_t value) {
+  eng::ToolOpen other = eng::OpenPrefsForTool(path.string(), true, false);
+  ASSERT_EQ(other.status, eng::ToolOpen::Status::Ok) << other.reason;
+  other.store->SetInt(key, value);
+  ASSERT_TRUE(other.store->Flush());
+}
+
+eng::PrefsOpenOptions RefreshEveryFrame() {
+  eng::PrefsOpenOptions o;
+  o.refreshIntervalMs = 0;
+  return o;
+}
+
+TEST_F(PrefsStoreFile, OtherProcessWritesAreSeenAtTheNextRefresh) {
+  std::ostringstream warn;
+  auto reader = eng::OpenPrefsStore(Path().string(), warn, RefreshEveryFrame());
   EXPECT_FALSE(reader->HasKey("EnableFirstMenu"));
-  OpenQuietly(Path())->SetInt("EnableFirstMenu", 0);
+  SetFromAnotherConnection(Path(), "EnableFirstMenu", 0);
+  EXPECT_FALSE(reader->HasKey("EnableFirstMenu")) << "a read between two frames went to the file";
+  reader->Refresh();
   EXPECT_EQ(reader->GetInt("EnableFirstMenu", 1), 0);
+  EXPECT_EQ(warn.str(), "");
 }
 
 std::string CounterText(int32_t n) { return "run \"" + std::to_string(n) + "\" \xC3\xA9"; }
