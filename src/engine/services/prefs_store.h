@@ -116,7 +116,8 @@ class SqlitePrefsStore final : public PrefsStore {
 
 // How the game opens its store (OpenPrefsStore).
 struct PrefsOpenOptions {
-  // Longest a write waits for another program's lock before it is queued in memory.
+  // Longest the writes of one frame (from one Refresh to the next) wait, in all, for another
+  // program's lock before they stay queued in memory.
   int writeWaitMs = 15;
   // How long opening waits for another program's lock before the run plays from memory.
   int openWaitMs = 2000;

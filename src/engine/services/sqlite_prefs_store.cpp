@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 #include <limits>
 
@@ -190,6 +191,14 @@ void SqlitePrefsStore::DeleteAll() {
 }
 
 void SqlitePrefsStore::Write(const std::string& key, const Entry* value) {
+  // A write that changes nothing in the file costs no transaction (and no sync).
+  const auto had = impl_->mirror.find(key);
+  const bool present = had != impl_->mirror.end();
+  if (!impl_->pending.count(key) &&
+      (value ? present && had->second.type == value->type && had->second.intValue == value->intValue &&
+                   had->second.text == value->text
+             : !present))
+    return;
   if (value) {
     impl_->mirror[key] = *value;
     impl_->pending[key] = *value;
@@ -209,7 +218,13 @@ void SqlitePrefsStore::EndBatch() {
 bool SqlitePrefsStore::Flush(std::string* why) {
   if (!impl_->HasPending()) return true;
   std::string reason;
-  if (impl_->Commit(impl_->options.writeWaitMs, reason)) {
+  Impl& s = *impl_;
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(s.waitedThisFrame).count();
+  const int waitMs = static_cast<int>(std::max<long long>(0, s.options.writeWaitMs - waited));
+  const auto started = std::chrono::steady_clock::now();
+  const bool saved = s.Commit(waitMs, reason);
+  s.waitedThisFrame += std::chrono::steady_clock::now() - started;
+  if (saved) {
     if (impl_->warnedUnsaved && !impl_->options.forTool) std::cerr << "preference store " << impl_->path << ": the waiting changes are saved\n";
     impl_->warnedUnsaved = false;
     return true;
@@ -225,6 +240,7 @@ bool SqlitePrefsStore::Flush(std::string* why) {
 
 void SqlitePrefsStore::Refresh() {
   Impl& s = *impl_;
+  s.waitedThisFrame = {};
   if (s.batchDepth > 0 || !s.version) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - s.lastRefresh < std::chrono::milliseconds(s.options.refreshIntervalMs)) return;

@@ -39,6 +39,9 @@ struct SqlitePrefsStore::Impl {
   sqlite3_int64 dataVersion = -1;
   std::chrono::steady_clock::time_point lastRefresh{};
   bool warnedUnsaved = false;
+  // Time spent waiting for locks since the frame began: a frame with several writes still
+  // waits no longer in all than one write may.
+  std::chrono::steady_clock::duration waitedThisFrame{};
 
   ~Impl();
   std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
