@@ -310,7 +310,7 @@ TEST(Crash, KilledInsideTheEpisodeEndWritesLeavesTheOldOrTheNewProgressWhole) {
       std::ostringstream warn;
       auto prefs = eng::OpenPrefsStore(store.string(), warn);
       for (const auto& [key, value] : old) prefs->SetInt(key, *value);
-      prefs->SetInt("EnableFirstMenu", 0);
+      prefs->SetInt("EnableFirstMenu", 1);  // so that the episode end changes it
       prefs->SetInt("Texturka", 2);
     }
     const std::string fault = "Season:" + std::to_string(n);
