@@ -118,7 +118,7 @@ class SqlitePrefsStore final : public PrefsStore {
 struct PrefsOpenOptions {
   // Longest the writes of one frame (from one Refresh to the next) wait, in all, for another
   // program's lock before they stay queued in memory.
-  int writeWaitMs = 15;
+  int writeWaitMs = 12;
   // How long opening waits for another program's lock before the run plays from memory.
   int openWaitMs = 2000;
   // Refresh looks for other processes' commits at most this often (wall clock).

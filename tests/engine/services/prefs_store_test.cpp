@@ -449,6 +449,23 @@ TEST_F(PrefsStoreFile, WritesStillWaitingAtExitAreSaved) {
   EXPECT_EQ(IntsInFile(Path()), (std::map<std::string, int32_t>{{"Season", 50001}}));
 }
 
+TEST_F(PrefsStoreFile, StoreLockedAtStartIsPlayedFromMemoryAndLeftAlone) {
+  OpenQuietly(Path())->SetInt("Season", 30001);
+  const std::string before = ReadFile(Path());
+  ForeignLock lock(Path());
+  eng::PrefsOpenOptions options;
+  options.openWaitMs = 50;
+  std::ostringstream warn;
+  auto store = eng::OpenPrefsStore(Path().string(), warn, options);
+  EXPECT_EQ(Lines(warn.str()), 1u) << warn.str();
+  EXPECT_NE(warn.str().find("locked by another program"), std::string::npos) << warn.str();
+  store->SetInt("Season", 10001);
+  store.reset();
+  lock.Release();
+  EXPECT_TRUE(AsideFiles().empty()) << "a locked store is not a corrupt one";
+  EXPECT_TRUE(ReadFile(Path()) == before) << "progress played from memory reached the file";
+}
+
 TEST_F(PrefsStoreFile, StoreOfTheWrongShapeIsMovedAsideWithItsReason) {
   struct Case {
     const char* name;
