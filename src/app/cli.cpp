@@ -38,9 +38,7 @@ std::string SecondsProblem(const std::string& text) {
   return "";
 }
 
-std::string FitName(const std::string& name) {
-  return std::string(eng::Utf8Prefix(name, content::kNameFieldMaxBytes));
-}
+std::string FitName(const std::string& name) { return std::string(eng::Utf8Prefix(name, content::kNameFieldMaxBytes)); }
 
 namespace {
 

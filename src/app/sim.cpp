@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 
@@ -288,16 +288,16 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   auto opts = std::make_shared<SimOptions>();
   auto player = std::make_shared<std::string>("idle");
   cmd->add_option("--races", opts->races, "race-scene loads to play")->check(CLI::Range(1, 1000000));
-  CLI::Option* seed = cmd->add_option("--seed", opts->seed, "random seed")->check(CLI::Validator(
-      [](std::string& text) { return SeedProblem(text); }, "N"));
+  CLI::Option* seed = cmd->add_option("--seed", opts->seed, "random seed")
+                          ->check(CLI::Validator([](std::string& text) { return SeedProblem(text); }, "N"));
   cmd->add_option("--season", opts->season, "start every race in this season")->check(CLI::Range(1, 5));
   cmd->add_option("--stage", opts->stage, "start every race at this stage")->check(CLI::Range(1, 3));
   cmd->add_option("--player", *player, "idle, hold, smart or random")
       ->check(CLI::IsMember({"idle", "hold", "smart", "random"}));
   CLI::Option* name = cmd->add_option("--name", opts->name, "name typed in the first menu");
   cmd->add_flag("--give-up", opts->giveUp, "press the give-up button after a loss");
-  CLI::Option* prefs = cmd->add_option(
-      "--prefs", opts->prefsPath, "store to play from (default: $DROPLINE_PREFS, else a fresh one in memory)");
+  CLI::Option* prefs = cmd->add_option("--prefs", opts->prefsPath,
+                                       "store to play from (default: $DROPLINE_PREFS, else a fresh one in memory)");
   cmd->add_flag("--share-store", opts->shareStore, "play from a copy of a store another game process holds");
   auto json = std::make_shared<bool>(false);
   cmd->add_flag("--json", *json, "output is JSON lines (always)");

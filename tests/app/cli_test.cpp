@@ -237,17 +237,16 @@ TEST(CliPlay, WithoutAWindowPointsToSim) {
 
 TEST(CliPlay, WrongOptionExitsTwoWithoutPlaying) {
   g_calls = 0;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--after", "-1"},
-        {"--after", "nan"},
-        {"--after", "inf"},
-        {"--after", "-inf"},
-        {"--after", "1e999"},
-        {"--seed", "x"},
-        {"--seed", "18446744073709551616"},
-        {"--seed", "-1"},
-        {"--bogus"},
-        {"bogus"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--after", "-1"},
+                                               {"--after", "nan"},
+                                               {"--after", "inf"},
+                                               {"--after", "-inf"},
+                                               {"--after", "1e999"},
+                                               {"--seed", "x"},
+                                               {"--seed", "18446744073709551616"},
+                                               {"--seed", "-1"},
+                                               {"--bogus"},
+                                               {"bogus"}}) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunInProcess(args, RecordPlay), 2) << args[0] << " " << args.back();
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -267,8 +266,8 @@ TEST(CliPlay, NameIsCutToTheNameFieldAtACharacterBoundary) {
   const Case cases[] = {
       {std::string(32, 'x'), std::string(32, 'x')},
       {std::string(33, 'x'), std::string(32, 'x')},
-      {"a" + fifteenE + e, "a" + fifteenE},                      // the 16th \u00e9 would end at byte 33
-      {std::string(30, 'x') + euro, std::string(30, 'x')},      // a 3-byte sign across the limit
+      {"a" + fifteenE + e, "a" + fifteenE},                 // the 16th \u00e9 would end at byte 33
+      {std::string(30, 'x') + euro, std::string(30, 'x')},  // a 3-byte sign across the limit
       {std::string(29, 'x') + euro + "y", std::string(29, 'x') + euro},
   };
   for (const Case& c : cases) {

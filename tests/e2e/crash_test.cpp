@@ -9,14 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <future>
+#include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
-#include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -328,8 +328,8 @@ TEST(Crash, KilledInsideTheEpisodeEndWritesLeavesTheOldOrTheNewProgressWhole) {
     EXPECT_TRUE(holds(read.entries, old) || holds(read.entries, advanced)) << "a mix of old and new: " << seen;
 
     // The next run plays on from it.
-    const e2e::Exit next = e2e::WaitFor(
-        e2e::StartGame({"sim", "--prefs", store.string(), "--races", "1"}, dir.path() / "stdout", dir.path() / "stderr"));
+    const e2e::Exit next = e2e::WaitFor(e2e::StartGame({"sim", "--prefs", store.string(), "--races", "1"},
+                                                       dir.path() / "stdout", dir.path() / "stderr"));
     EXPECT_TRUE(next.Clean()) << next.Describe() << ": " << e2e::ReadFile(dir.path() / "stderr");
   }
 }

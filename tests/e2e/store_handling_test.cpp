@@ -157,10 +157,10 @@ class SimStore : public ::testing::Test {
 
 TEST_F(SimStore, OptionsBeforeTheWordSimAndTheEnvironmentApplyToIt) {
   const fs::path before = dir_.path() / "before.sqlite3", after = dir_.path() / "after.sqlite3";
-  const nlohmann::json a = OnlyRecord(RunGame(
-      dir_.path(), {"--prefs", before.string(), "--name", "Zed", "--seed", "5", "--player", "smart", "sim"}));
-  const nlohmann::json b = OnlyRecord(RunGame(
-      dir_.path(), {"sim", "--prefs", after.string(), "--name", "Zed", "--seed", "5", "--player", "smart"}));
+  const nlohmann::json a = OnlyRecord(
+      RunGame(dir_.path(), {"--prefs", before.string(), "--name", "Zed", "--seed", "5", "--player", "smart", "sim"}));
+  const nlohmann::json b = OnlyRecord(
+      RunGame(dir_.path(), {"sim", "--prefs", after.string(), "--name", "Zed", "--seed", "5", "--player", "smart"}));
   EXPECT_TRUE(fs::exists(before)) << "--prefs before sim was ignored";
   EXPECT_EQ(a["prefs"].value("NamePl", ""), "Zed");
   EXPECT_EQ(a["rivals"], b["rivals"]) << "--seed before sim was ignored";
@@ -202,8 +202,8 @@ TEST_F(SimStore, AStoreAnotherGameHoldsIsRefusedUnlessShared) {
   const fs::path store = dir_.path() / "prefs.sqlite3";
   const fs::path first = dir_.path() / "first";
   fs::create_directories(first);
-  const pid_t game = e2e::StartGame({"sim", "--prefs", store.string(), "--races", "1000000"}, first / "stdout",
-                                    first / "stderr");
+  const pid_t game =
+      e2e::StartGame({"sim", "--prefs", store.string(), "--races", "1000000"}, first / "stdout", first / "stderr");
   ASSERT_GT(game, 0);
   struct Stop {
     pid_t pid;

@@ -1,12 +1,11 @@
 #include "engine/core/game.h"
 
-#include "engine/services/prefs_store.h"
-
 #include <algorithm>
 #include <optional>
 
 #include "engine/physics/physics_world.h"
 #include "engine/services/analytics.h"
+#include "engine/services/prefs_store.h"
 
 namespace eng {
 

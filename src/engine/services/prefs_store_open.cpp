@@ -148,7 +148,8 @@ Attempt TryOpen(const std::string& path, OpenMode mode) {
   a = WriteHeader(std::move(a));
   if (a.outcome != Outcome::Ok) return a;
   if (!s.all) a = Prepare(std::move(a), &s.all, "SELECT key, type, value FROM prefs ORDER BY key");
-  if (a.outcome == Outcome::Ok) a = Prepare(std::move(a), &s.put, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
+  if (a.outcome == Outcome::Ok)
+    a = Prepare(std::move(a), &s.put, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
   if (a.outcome == Outcome::Ok) a = Prepare(std::move(a), &s.del, "DELETE FROM prefs WHERE key = ?1");
   if (a.outcome == Outcome::Ok) a = Prepare(std::move(a), &s.delAll, "DELETE FROM prefs");
   return a;

@@ -225,7 +225,8 @@ bool SqlitePrefsStore::Flush(std::string* why) {
   const bool saved = s.Commit(waitMs, reason);
   s.waitedThisFrame += std::chrono::steady_clock::now() - started;
   if (saved) {
-    if (impl_->warnedUnsaved && !impl_->options.forTool) std::cerr << "preference store " << impl_->path << ": the waiting changes are saved\n";
+    if (impl_->warnedUnsaved && !impl_->options.forTool)
+      std::cerr << "preference store " << impl_->path << ": the waiting changes are saved\n";
     impl_->warnedUnsaved = false;
     return true;
   }

@@ -49,7 +49,8 @@ std::string ForeignObject(sqlite3* db, int& rc, bool& hasTable, std::string& tab
       hasTable = true;
       tableSql = Upper(sqlite3_column_text(st, 2));
     } else if (!(type == "INDEX" && name.rfind("sqlite_autoindex_prefs_", 0) == 0) && problem.empty()) {
-      problem = "it holds the " + Upper(sqlite3_column_text(st, 0)) + " '" + name + "', which a Dropline store does not";
+      problem =
+          "it holds the " + Upper(sqlite3_column_text(st, 0)) + " '" + name + "', which a Dropline store does not";
     }
   });
   return problem;

@@ -1,7 +1,7 @@
 #include "engine/services/local_analytics.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,7 +166,8 @@ TEST(LocalAnalytics, OnlyAPlainFileIsWrittenAnythingElseGivesOneWarning) {
     std::function<void(const fs::path& at, const fs::path& dir)> make;
   };
   const Case cases[] = {
-      {"symlink to a file", [](const fs::path& at, const fs::path& dir) {
+      {"symlink to a file",
+       [](const fs::path& at, const fs::path& dir) {
          std::ofstream(dir / "target") << "keep\n";
          fs::create_symlink(dir / "target", at);
        }},

@@ -491,7 +491,8 @@ TEST_F(PrefsStoreFile, StoreOfTheWrongShapeIsMovedAsideWithItsReason) {
     fs::remove(Path());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
-    const std::string sql = std::string(c.sql) + "; INSERT INTO prefs(key, type, value) VALUES('NamePl', 'text', x'5A6F65')";
+    const std::string sql =
+        std::string(c.sql) + "; INSERT INTO prefs(key, type, value) VALUES('NamePl', 'text', x'5A6F65')";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
     const std::string bytes = ReadFile(Path());
