@@ -20,6 +20,7 @@
 #include "game/hud/standings_row.h"
 #include "game/level/checkpoints.h"
 #include "game/level/level_director.h"
+#include "game/level/rival_names.h"
 #include "game/prefs_keys.h"
 #include "game/presentation/camera_follow.h"
 #include "game/race_state.h"
@@ -321,6 +322,57 @@ TEST(RaceScene, HoldingPlayerCanWinTheFirstStage) {
   }
   EXPECT_TRUE(won);
   EXPECT_TRUE(r.runners[0] && r.runners[0]->transform().Position().y < dropline::content::FinishWorldHeight() + 2);
+}
+
+// Rivals are named at the director's creation, before the HUD has read the player's stored
+// name. In a fresh run no rival may still get that name: not from the stage-1 walk through the
+// pool (which passes over it and otherwise keeps its order), nor from the pool fill of a later
+// stage that finds a place key missing.
+TEST(RaceScene, NoRivalCarriesThePlayersStoredNameInAFreshRun) {
+  namespace keys = dropline::keys;
+  const auto& pool = dropline::rival_names::kPool;
+  const std::string player = "Ryan";  // the pool's last name: walks from three starts reach it
+  struct Case {
+    const char* name;
+    int stage;
+    const char* secondPlace;  // the only place key stored
+  };
+  const Case cases[] = {{"stage 1", 1, nullptr}, {"stage 2 with one place stored", 2, "Scott"}};
+  for (const Case& c : cases) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+      RaceHost race(
+          [&](eng::PrefsStore& p) {
+            p.SetString(keys::kPlayerName, player);
+            p.SetInt(keys::kStage, c.stage);
+            p.SetInt(keys::kShowFirstMenu, 0);
+            if (c.secondPlace) p.SetString(keys::kSecondPlace, c.secondPlace);
+          },
+          seed);
+      race.RunFor(0.6);  // runners spawned, and the player's runner named by the HUD
+      dropline::RaceState& r = dropline::Race(race.game());
+      ASSERT_TRUE(r.runners[0]);
+      EXPECT_EQ(r.runners[0]->Name(), player);
+      std::vector<std::string> rivals;
+      for (size_t slot = 1; slot < r.runners.size(); ++slot)
+        if (r.runners[slot] && r.runners[slot]->ActiveSelf()) rivals.push_back(r.runners[slot]->Name());
+      ASSERT_EQ(rivals.size(), c.stage == 1 ? 3u : 2u);
+      for (const std::string& rival : rivals) EXPECT_NE(rival, player);
+      if (c.secondPlace) {
+        EXPECT_EQ(rivals[0], c.secondPlace);
+      }
+      if (c.stage != 1) continue;
+      // Consecutive pool names, the player's passed over.
+      for (size_t k = 0; k + 1 < rivals.size(); ++k) {
+        auto at = std::find(pool.begin(), pool.end(), rivals[k]);
+        ASSERT_NE(at, pool.end());
+        size_t p = static_cast<size_t>(at - pool.begin());
+        do p = p == pool.size() - 1 ? p - 5 : p + 1;
+        while (pool[p] == player);
+        EXPECT_EQ(rivals[k + 1], pool[p]);
+      }
+    }
+  }
 }
 
 }  // namespace
