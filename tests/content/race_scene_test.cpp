@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,11 +16,13 @@
 #include "engine/anim/animation.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "game/hud/finish_line.h"
 #include "game/hud/lose_menu.h"
 #include "game/hud/race_hud.h"
 #include "game/hud/standings_row.h"
 #include "game/level/checkpoints.h"
 #include "game/level/level_director.h"
+#include "game/level/level_name_hash.h"
 #include "game/level/rival_names.h"
 #include "game/prefs_keys.h"
 #include "game/presentation/camera_follow.h"
@@ -27,6 +30,7 @@
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
 #include "game/runners/side_sensor.h"
+#include "game/shell/skip_level_button.h"
 
 namespace {
 
@@ -284,6 +288,55 @@ TEST(RaceScene, ReloadLeavesNoReferenceIntoTheDiscardedScene) {
     }
     race.game().LoadScene(dropline::content::kRaceScene);
     race.Frames(2);  // the load, the new scene's creation and its first frame
+  }
+}
+
+// Both next-level buttons win the race without a crossing; the director's win flow then
+// stores the advanced progress as for a crossing, also for a race the player had lost already.
+TEST(RaceScene, NextLevelButtonsLeadThroughTheWinFlowToTheStoredProgress) {
+  namespace keys = dropline::keys;
+  using Press = std::function<void(eng::Scene&)>;
+  const Press skipButton = [](eng::Scene& s) { s.Create("next level").Add<dropline::SkipLevelButton>().Press(); };
+  const Press finishButton = [](eng::Scene& s) { FindBehaviour<dropline::FinishLine>(s)->Press(); };
+  struct Case {
+    const char* name;
+    Press press;
+    bool knockedOut;
+  };
+  const Case cases[] = {{"skip button, open race", skipButton, false},
+                        {"finish line's button, open race", finishButton, false},
+                        {"skip button, after a knock-out", skipButton, true},
+                        {"finish line's button, after a knock-out", finishButton, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaceHost race([](eng::PrefsStore& p) { p.SetInt(keys::kShowFirstMenu, 0); });
+    dropline::RaceState& r = dropline::Race(race.game());
+    race.RunFor(5);  // past GO
+    ASSERT_FALSE(r.Decided());
+    if (c.knockedOut) {
+      r.KnockOut();
+      race.RunFor(0.5);
+    }
+    c.press(race.scene());
+    LevelDirector& d = *FindBehaviour<LevelDirector>(race.scene());
+    for (int i = 0; i < 60 * 5 && !d.Advanced(); ++i) race.Frames(1);
+    ASSERT_TRUE(d.Advanced()) << "the win menu opens";
+    EXPECT_TRUE(d.results.winMenu->ActiveSelf());
+    EXPECT_FALSE(r.lost);
+    const eng::PrefsStore& prefs = *race.host->prefs;
+    EXPECT_EQ(prefs.GetInt(keys::kStage, 0), 2);
+    const std::vector<std::string>& names = d.seasons[0].levelNames;
+    ASSERT_NE(std::find(names.begin(), names.end(), d.DrawnLevelName()), names.end());
+    EXPECT_EQ(prefs.GetInt(keys::kLastLevel, 0), dropline::LevelNameHash(std::string_view{d.DrawnLevelName()}));
+    EXPECT_EQ(prefs.GetInt(keys::kLevelBefore, -1), 0);
+    EXPECT_EQ(prefs.GetInt(keys::kShowFirstMenu, -1), 0);
+
+    // Continue: the next race is stage 2 of the same season.
+    const int loads = race.game().SceneLoads();
+    d.Continue();
+    race.RunFor(1);
+    ASSERT_EQ(race.game().SceneLoads(), loads + 1);
+    EXPECT_EQ(FindBehaviour<LevelDirector>(race.scene())->stage, 2);
   }
 }
 
