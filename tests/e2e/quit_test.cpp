@@ -184,7 +184,8 @@ bool AskToCloseWindow(const std::string& display, const char* title) {
 struct QuitCase {
   const char* name;
   std::function<bool(pid_t game, const std::string& display)> quit;  // false: could not be sent
-  bool interruptIgnored = false;                                     // started as a shell starts a background job
+  // Started as a shell starts a background job, which inherits SIGINT ignored.
+  bool interruptIgnored = false;
 };
 
 TEST(Quit, WindowCloseAndSignalsWriteTheFocusLossAndEndTheGame) {
@@ -239,7 +240,10 @@ TEST(Quit, WindowCloseAndSignalsWriteTheFocusLossAndEndTheGame) {
     if (!sent) WaitWithin(game, std::chrono::milliseconds(0));
     ASSERT_TRUE(sent);
     const std::optional<e2e::Exit> exit = WaitWithin(game, kExitBound);
-    ASSERT_TRUE(exit.has_value()) << "the game did not end:\n" << e2e::ReadFile(log);
+    if (!exit) {
+      ADD_FAILURE() << "the game did not end:\n" << e2e::ReadFile(log);
+      continue;
+    }
     EXPECT_TRUE(exit->Clean()) << exit->Describe() << "\n" << e2e::ReadFile(log);
     EXPECT_EQ(StoredValue(store, "EnableFirstMenu"), "1") << "the next launch must show the first menu";
     EXPECT_EQ(StoredValue(store, "CountLvlsPast"), "2") << "quitting gives no stage up";
