@@ -8,7 +8,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
-int main(int argc, char** argv) {
+int main(int argc, char**) {
   const int width = 540, height = 960;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_window: %s\n", SDL_GetError());

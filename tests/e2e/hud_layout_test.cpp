@@ -170,7 +170,15 @@ struct Run {
   int stage = 1;
   BotKind player = BotKind::Smart;
   uint64_t seed = 11;
+  std::string name = kLongName;
 };
+
+// 100 kB of Latin, Japanese and emoji: whatever its length, a name stays inside its row.
+std::string HugeName() {
+  std::string s;
+  while (s.size() < 100 * 1024) s += "Zoë さくら 🙂 ";
+  return s;
+}
 
 // Plays one race from a fresh store and hands over the scene at each moment it reaches.
 void Play(const Run& run, const std::function<void(const std::string&, eng::Scene&)>& at) {
@@ -180,9 +188,9 @@ void Play(const Run& run, const std::function<void(const std::string&, eng::Scen
   auto host = CreateHost(std::move(options), warn);
   ASSERT_TRUE(host && host->game);
   host->prefs->SetInt(keys::kStage, run.stage);
-  host->prefs->SetString(keys::kPlayerName, kLongName);
+  host->prefs->SetString(keys::kPlayerName, run.name);
   eng::Game& game = *host->game;
-  Bot bot(run.player, kLongName, run.seed);
+  Bot bot(run.player, run.name, run.seed);
   const std::string stage = "stage " + std::to_string(run.stage) + " ";
   std::vector<std::string> seen;
   auto once = [&](const std::string& name, bool reached) {
@@ -242,7 +250,7 @@ void Walk(const Run& run, std::vector<std::string> expected) {
 TEST(HudLayout, WinningRacesAtEachStageShowNothingOverlapping) {
   Walk({1, BotKind::Smart}, {"first menu", "win menu"});
   Walk({2, BotKind::Smart}, {"win menu"});
-  Walk({3, BotKind::Smart}, {"win menu"});
+  Walk({3, BotKind::Smart, 11, HugeName()}, {"first menu", "win menu"});
 }
 
 TEST(HudLayout, LosingRacesShowNothingOverlapping) {

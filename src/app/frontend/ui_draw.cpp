@@ -75,7 +75,8 @@ void UiDrawer::Prepare(const eng::Scene& scene, eng::Vec2 window) {
     for (const TextLine& line : t.block.lines) atlas_.Need(t.bold, t.block.px, line.text);
     // A field draws all of its text while it scrolls.
     if (t.kind == TextKind::Field)
-      if (const auto* f = t.object->Get<eng::TextInputField>()) atlas_.Need(false, t.block.px, f->text);
+      if (const auto* f = t.object->Get<eng::TextInputField>())
+        atlas_.Need(false, t.block.px, std::string_view(f->text).substr(0, f->maxBytes));
   }
   atlas_.Update();
 }
