@@ -1,12 +1,16 @@
-// The floor for start-up figures: an SDL window with an OpenGL 3.3 context that clears and
-// reads back its first frame, then quits, as `dropline --screenshot F --after 0` does.
+// The floor for start-up figures: an SDL window with an OpenGL 3.3 context that clears, shows
+// and reads back its first frame, then quits. Prints when the frame was shown, as
+// `dropline --frame-stats` does.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+
+const auto kProgramStart = std::chrono::steady_clock::now();
 
 int main(int argc, char**) {
   const int width = 540, height = 960;
@@ -33,6 +37,9 @@ int main(int argc, char**) {
   glViewport(0, 0, width, height);
   glClearColor(0.2f, 0.3f, 0.4f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SDL_GL_SwapWindow(window);
+  std::printf("start-up: first frame shown after %g ms\n",
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count());
   std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());

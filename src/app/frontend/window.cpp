@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -33,6 +34,8 @@ namespace {
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// Taken before main runs, so start-up counts from as early as the program can see.
+const auto kProgramStart = std::chrono::steady_clock::now();
 
 double Seconds(Uint64 from, Uint64 to) {
   return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -360,6 +363,11 @@ int RunWindow(const PlayOptions& options) {
         }
         SDL_GL_SwapWindow(sdl.window);
         const Uint64 frameEnd = SDL_GetPerformanceCounter();
+        if (stats.Count() == 0 && options.frameStats)
+          std::cout
+              << "start-up: first frame shown after "
+              << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count()
+              << " ms" << std::endl;
         stats.Add(Seconds(frameStart, simEnd) * 1000.0, Seconds(simEnd, frameEnd) * 1000.0);
 
         // Where the swap does not wait for the display (no vsync, Xvfb), hold to 60 frames a second:
