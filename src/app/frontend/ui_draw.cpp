@@ -81,6 +81,11 @@ void UiDrawer::Prepare(const eng::Scene& scene, eng::Vec2 window) {
   atlas_.Update();
 }
 
+std::string UiDrawer::AtlasSummary() const {
+  return "font atlas: " + std::to_string(atlas_.Width()) + "x" + std::to_string(atlas_.Height()) + ", one channel, " +
+         std::to_string(atlas_.GlyphCount()) + " glyphs";
+}
+
 const ShownText* UiDrawer::Text(const eng::Object& o, TextKind kind) const {
   auto it = textIndex_.find(TextKey(o, kind));
   return it == textIndex_.end() ? nullptr : &texts_[it->second];

@@ -25,6 +25,8 @@ class UiDrawer {
   // Builds this frame's UI inside an ImGui frame. Returns the button pressed this frame, if any;
   // the caller clicks it once the scene walk is over.
   eng::Button* Draw(eng::Scene& scene, eng::Vec2 window);
+  // The font atlas's size and glyph count, for the frame statistics.
+  std::string AtlasSummary() const;
   // A text field has the keyboard.
   static bool Typing() { return ImGui::GetIO().WantTextInput; }
 

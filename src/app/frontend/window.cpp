@@ -383,7 +383,10 @@ int RunWindow(const PlayOptions& options) {
           }
         }
       }
-      if (options.frameStats) std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
+      if (options.frameStats) {
+        std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
+        std::cout << ui.AtlasSummary() << std::endl;
+      }
     }
     host.reset();
     ImGui_ImplOpenGL3_Shutdown();
