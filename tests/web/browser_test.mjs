@@ -137,6 +137,11 @@ async function browserPlays() {
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
     page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+    // Headless Chromium has no motor; the page's vibration calls are recorded instead.
+    await page.evaluateOnNewDocument(() => {
+      window.droplineVibrations = [];
+      navigator.vibrate = (pattern) => { window.droplineVibrations.push({at: performance.now(), pattern}); return true; };
+    });
     const touch = new Touch(await page.createCDPSession());
     mkdirSync(shotsDir, {recursive: true});
 
@@ -150,6 +155,7 @@ async function browserPlays() {
               `the game fills the screen: ${JSON.stringify(state.window)}`);
     await sleep(500);
     await page.screenshot({path: join(shotsDir, 'web-first-menu.png')});
+    figures.menuFrames = await frameTimes(page, 300);
     step('the first menu is shown and fills the 390×844 screen');
 
     // The name goes in through the field, as a player types it.
@@ -198,6 +204,16 @@ async function browserPlays() {
     await touch.up();
     assert.equal(await pref(page, 'NamePl'), playerName);
     step(`the race is won; stage ${stage} stored`);
+
+    // The win buzzes the success pattern (two taps and a longer one), never restarted mid-way.
+    const buzz = await waitFor('the win to vibrate', async () => {
+      const v = await page.evaluate(() => window.droplineVibrations);
+      return v.length > 0 && v;
+    }, 10000);
+    assert.deepEqual(buzz[0].pattern, [60, 70, 60, 70, 140]);
+    for (let i = 1; i < buzz.length; ++i)
+      assert.ok(buzz[i].at - buzz[i - 1].at >= 390, `a vibration restarted after ${buzz[i].at - buzz[i - 1].at} ms`);
+    step(`the win vibrates the success pattern (${buzz.length} time(s))`);
     await sleep(500);
 
     await page.reload();

@@ -27,7 +27,14 @@ std::vector<int> VibrationOf(const std::vector<RumblePulse>& pulses) {
 }  // namespace
 
 void WebHaptics::Play(eng::HapticPattern pattern) {
+  // A new call cuts the running pattern short; the game asks again every frame while it wants
+  // one, which would leave a phone buzzing flat out.
+  const double now = emscripten_get_now();
+  if (now < busyUntilMs_) return;
   const std::vector<int> times = VibrationOf(RumblePattern(pattern));
+  double total = 0;
+  for (int t : times) total += t;
+  busyUntilMs_ = now + total;
   // clang-format off
   EM_ASM({
     if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;

@@ -8,6 +8,9 @@ namespace dropline {
 class WebHaptics final : public eng::Haptics {
  public:
   void Play(eng::HapticPattern pattern) override;
+
+ private:
+  double busyUntilMs_ = 0;  // page clock time at which the last pattern ends
 };
 
 }  // namespace dropline

@@ -23,22 +23,20 @@ int Delete(sqlite3_vfs*, const char* name, int syncDir) {
 
 // One write to IndexedDB at a time: a flush asked for meanwhile runs when it is done, so the
 // last state always reaches the database.
+// clang-format off
 EM_JS(void, SyncToIndexedDb, (), {
-  if (Module.droplineSync) {
-    Module.droplineSync.again = true;
-    return;
-  }
-  Module.droplineSync = {again : false};
-  const run = () = > FS.syncfs(
-                         false, (err) = > {
-                           if (err) console.warn('dropline: progress could not be saved in this browser:', err);
-                           if (Module.droplineSync.again) {
-                             Module.droplineSync.again = false;
-                             run();
-                           } else Module.droplineSync = null;
-                         });
+  if (Module.droplineSync) { Module.droplineSync.again = true; return; }
+  Module.droplineSync = {again: false};
+  var run = function() {
+    FS.syncfs(false, function(err) {
+      if (err) console.warn('dropline: progress could not be saved in this browser:', err);
+      if (Module.droplineSync.again) { Module.droplineSync.again = false; run(); }
+      else Module.droplineSync = null;
+    });
+  };
   run();
 });
+// clang-format on
 
 }  // namespace
 

@@ -66,7 +66,7 @@ struct WebSession {
   PointerState pointer;
   bool windowFocus = true, pageVisible = true, focused = true;
   bool enter = false;
-  Uint64 last = 0;
+  Uint64 last = 0, wallStart = 0;
   eng::Vec2 win{};
 };
 
@@ -236,7 +236,7 @@ int RunWindow(const PlayOptions& options) {
   FlushStore();
   s->bot = std::make_unique<Bot>(botKind, options.name, botSeed);
   s->botDrives = botKind != BotKind::Idle;
-  s->last = SDL_GetPerformanceCounter();
+  s->last = s->wallStart = SDL_GetPerformanceCounter();
   session = s;
   emscripten_set_visibilitychange_callback(s, EM_FALSE, OnVisibility);
   // Frames at the display's rate; the call does not return.
@@ -295,10 +295,11 @@ EMSCRIPTEN_KEEPALIVE const char* dropline_prefs() {
   return text.c_str();
 }
 
-// The frame figures so far: work per frame in the game, simulation and rendering.
+// The frame figures since the page started: work per frame in the game, simulation and rendering.
 EMSCRIPTEN_KEEPALIVE const char* dropline_frame_stats() {
   static std::string text;
-  text = dropline::session ? dropline::session->stats.Summary(0) : std::string();
+  const dropline::WebSession* s = dropline::session;
+  text = s ? s->stats.Summary(dropline::Seconds(s->wallStart, SDL_GetPerformanceCounter())) : std::string();
   return text.c_str();
 }
 }
