@@ -54,7 +54,7 @@ WEB_PORT ?= 8080
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 
 bootstrap-web:
-	@bash scripts/bootstrap emscripten chromium python3
+	@bash scripts/bootstrap emscripten chromium python3 dpkg-dev tcl xz-utils
 	@command -v npm >/dev/null || bash scripts/bootstrap npm
 
 web: bootstrap-web

@@ -61,12 +61,12 @@ function(dropline_web_targets)
   # -sMINIFY_HTML=0: Debian's emcc crashes minifying the page at -O2. No closure compiler.
   target_link_options(dropline PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
-    -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString
-    --shell-file ${web}/shell.html --pre-js ${web}/pre.js
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8 -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+    --shell-file ${web}/shell.html --pre-js ${web}/pre.js --post-js ${web}/keyboard.js
     "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
     "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
     "SHELL:--preload-file /usr/share/flags/countries/16x11@/usr/share/flags/countries/16x11")
-  set_property(TARGET dropline APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js)
+  set_property(TARGET dropline APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/keyboard.js)
 
   # `dropline sim` and the other commands for node, with the host's files seen as they are.
   add_executable(dropline_node src/app/main.cpp)

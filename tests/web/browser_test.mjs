@@ -14,7 +14,7 @@ const nativeBinary = resolve(process.argv[3] ?? 'build/dropline');
 const shotsDir = resolve(process.argv[4] ?? join(webDir, 'shots'));
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const viewport = {width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
-const playerName = 'Ruth Kay';
+const playerName = 'Zoë Kay';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 function step(text) { console.log(`web test: ${text}`); }
@@ -158,9 +158,10 @@ async function browserPlays() {
     figures.menuFrames = await frameTimes(page, 300);
     step('the first menu is shown and fills the 390×844 screen');
 
-    // The name goes in through the field, as a player types it.
+    // The name goes in as on a phone: a tap on the field focuses the page's input, which opens
+    // the on-screen keyboard, and what is typed there reaches the game's field.
     await touch.tap(centre(state.field.rect));
-    await sleep(200);
+    await waitFor('the page keyboard to take focus', () => page.evaluate(() => document.activeElement?.id === 'keyboard'), 3000);
     for (let i = 0; i < 40; ++i) await page.keyboard.press('Backspace');
     await page.keyboard.type(playerName, {delay: 30});
     await waitFor('the typed name in the field', async () => (await ui(page)).field?.text === playerName, 5000);

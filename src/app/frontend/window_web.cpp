@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -66,6 +67,7 @@ struct WebSession {
   PointerState pointer;
   bool windowFocus = true, pageVisible = true, focused = true;
   bool enter = false;
+  SDL_Keycode releaseKey = SDLK_UNKNOWN;  // a key pressed from the page's keyboard, let go next frame
   Uint64 last = 0, wallStart = 0;
   eng::Vec2 win{};
 };
@@ -126,6 +128,23 @@ void HandleEvent(WebSession& s, const SDL_Event& e) {
   }
 }
 
+void PushKey(SDL_Keycode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  SDL_PushEvent(&e);
+}
+
+// Dear ImGui reads whether a key is down once a frame, so a press from the on-screen keyboard
+// is let go only in the frame after it was seen.
+void ReleasePageKey(WebSession& s) {
+  if (s.releaseKey == SDLK_UNKNOWN) return;
+  PushKey(s.releaseKey, false);
+  s.releaseKey = SDLK_UNKNOWN;
+}
+
 // One animation frame: input, one game frame, the scene and the UI, then the store's changes.
 void Frame(void* arg) {
   auto& s = *static_cast<WebSession*>(arg);
@@ -137,6 +156,7 @@ void Frame(void* arg) {
   int winW = 0, winH = 0;
   SDL_GetWindowSize(s.window, &winW, &winH);
   s.win = {static_cast<float>(winW), static_cast<float>(winH)};
+  ReleasePageKey(s);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
@@ -245,6 +265,35 @@ int RunWindow(const PlayOptions& options) {
 }
 
 }  // namespace dropline
+
+// The phone's on-screen keyboard, through the page's hidden input (web/keyboard.js).
+extern "C" {
+
+// Typed text (UTF-8), as SDL's text input events of whole characters.
+EMSCRIPTEN_KEEPALIVE void dropline_type_text(const char* utf8) {
+  if (!utf8) return;
+  const std::string text = utf8;
+  for (size_t at = 0; at < text.size();) {
+    size_t n = 1;
+    while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) ++n;
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    const size_t len = std::min(n, sizeof e.text.text - 1);
+    text.copy(e.text.text, len, at);
+    SDL_PushEvent(&e);
+    at += n;
+  }
+}
+
+// 1: backspace, 2: return.
+EMSCRIPTEN_KEEPALIVE void dropline_press_key(int key) {
+  if (!dropline::session || (key != 1 && key != 2)) return;
+  dropline::ReleasePageKey(*dropline::session);
+  const SDL_Keycode code = key == 1 ? SDLK_BACKSPACE : SDLK_RETURN;
+  dropline::PushKey(code, true);
+  dropline::session->releaseKey = code;
+}
+}
 
 // Read-only hooks for the page's test. Each returns text that stays valid until the next call.
 extern "C" {
