@@ -193,6 +193,21 @@ async function browserPlays() {
     assert.equal(await held(page), false, 'after two fingers lift, the pointer is still held');
     step('two fingers down and up leave nothing held');
 
+    // The page hidden under a held finger: focus goes, and the hold with it.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await touch.down([{x: free.x, y: free.y, id: 1}]);
+    await waitFor('the hold', () => held(page), 2000);
+    await setHidden(true);
+    await sleep(150);
+    assert.equal(await held(page), false, 'a hidden page still holds the pointer');
+    await setHidden(false);
+    await touch.up();
+    step('hiding the page lets go of the hold');
+
     // Hold to the finish: the win moves the stage on, and the store keeps it.
     await touch.down([{x: free.x, y: free.y, id: 1}]);
     figures.frames = await frameTimes(page, 600);
