@@ -237,10 +237,23 @@ async function browserPlays() {
     assert.equal(await pref(page, 'NamePl'), playerName, 'the stored name is kept over a reload');
     assert.equal(await pref(page, 'CountLvlsPast'), stage, 'the stored stage is kept over a reload');
     step('a reload keeps the stored name and stage');
+
+    // Installed for offline play: the worker holds the build, and the page starts with the
+    // server gone.
+    await waitFor('the offline copy of the build', () => page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      return !!navigator.serviceWorker.controller && !!(await caches.match('dropline.wasm'));
+    }), 30000);
+    server.closeAllConnections();
+    await new Promise((r) => server.close(r));
+    await page.reload();
+    await gameReady(page);
+    assert.equal(await pref(page, 'NamePl'), playerName, 'offline, the stored name is still there');
+    step('with the server gone, the page starts from the offline copy');
     await sleep(1000);
   } finally {
     await browser.close();
-    server.close();
+    if (server.listening) server.close();
     rmSync(profile, {recursive: true, force: true});
   }
   assert.deepEqual(problems, [], 'the page reported errors');
