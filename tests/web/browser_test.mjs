@@ -38,6 +38,11 @@ const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applica
 function serve() {
   const server = createServer((req, res) => {
     const path = new URL(req.url, 'http://x').pathname;
+    // A page of the same origin without the game, for work on its storage.
+    if (path === '/blank.html') {
+      res.writeHead(200, {'Content-Type': 'text/html'}).end('<!doctype html><link rel="icon" href="icon-192.png">');
+      return;
+    }
     const file = join(webDir, path === '/' ? 'dropline.html' : decodeURIComponent(path));
     if (!file.startsWith(webDir)) { res.writeHead(403).end(); return; }
     try {
@@ -134,9 +139,14 @@ async function browserPlays() {
   const figures = {};
   try {
     const page = await browser.newPage();
-    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+    const warnings = [];
+    page.on('console', (m) => {
+      if (m.type() === 'error') problems.push(`console: ${m.text()}`);
+      if (m.type() === 'warn' || m.type() === 'warning') warnings.push(m.text());
+    });
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
     page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+    page.on('response', (r) => { if (r.status() >= 400) problems.push(`${r.status()}: ${r.url()}`); });
     // Headless Chromium has no motor; the page's vibration calls are recorded instead.
     await page.evaluateOnNewDocument(() => {
       window.droplineVibrations = [];
@@ -244,12 +254,39 @@ async function browserPlays() {
       await navigator.serviceWorker.ready;
       return !!navigator.serviceWorker.controller && !!(await caches.match('dropline.wasm'));
     }), 30000);
+    const port = server.address().port;
     server.closeAllConnections();
     await new Promise((r) => server.close(r));
     await page.reload();
     await gameReady(page);
     assert.equal(await pref(page, 'NamePl'), playerName, 'offline, the stored name is still there');
     step('with the server gone, the page starts from the offline copy');
+    await new Promise((r) => server.listen(port, '127.0.0.1', r));
+
+    // A store that is not a database: the game moves it aside and starts a fresh one, with a
+    // warning and no error. The file is replaced in IndexedDB from a page of the same origin
+    // where the game is not running.
+    await page.goto(url.replace('dropline.html', 'blank.html'));
+    await page.evaluate(() => new Promise((done, fail) => {
+      const open = indexedDB.open('/store');
+      open.onerror = () => fail(open.error);
+      open.onsuccess = () => {
+        const db = open.result;
+        const tx = db.transaction(['FILE_DATA'], 'readwrite');
+        tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 0o100644,
+                                         contents: new TextEncoder().encode('not a database '.repeat(300))},
+                                        '/store/prefs.sqlite3');
+        tx.oncomplete = () => { db.close(); done(); };
+        tx.onerror = () => fail(tx.error);
+      };
+    }));
+    warnings.length = 0;
+    await page.goto(url);
+    await gameReady(page);
+    state = await waitFor('the first menu of a fresh store', async () => { const s = await ui(page); return s.firstMenu && s; }, 30000);
+    assert.equal(await pref(page, 'NamePl'), undefined, 'the unreadable store was not replaced by a fresh one');
+    assert.ok(warnings.some((w) => /could not be read.*moved it to .*corrupt-/.test(w)), `no warning: ${warnings}`);
+    step('an unreadable store is moved aside and a fresh one starts');
     await sleep(1000);
   } finally {
     await browser.close();
