@@ -72,7 +72,7 @@ struct WebSession {
   eng::Vec2 win{};
 };
 
-// The session lives as long as the page; the hooks below only read it.
+// The session lives as long as the page; the page keyboard and the read-only hooks below reach it.
 WebSession* session = nullptr;
 
 // The game has focus while the page is shown and its window focused. Losing it releases the
