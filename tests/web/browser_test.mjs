@@ -220,8 +220,9 @@ async function browserPlays() {
 
     // Hold to the finish: the win moves the stage on, and the store keeps it.
     await touch.down([{x: free.x, y: free.y, id: 1}]);
-    figures.frames = await frameTimes(page, 600);
+    await sleep(1000);
     await page.screenshot({path: join(shotsDir, 'web-race.png')});
+    figures.frames = await frameTimes(page, 600);
     step(`frame interval median ${figures.frames.median.toFixed(1)} ms, p99 ${figures.frames.p99.toFixed(1)} ms; ${figures.frames.game}`);
     const stage = await waitFor('the race to be won (the stage to move on)', async () => {
       const s = await pref(page, 'CountLvlsPast');
@@ -230,6 +231,7 @@ async function browserPlays() {
     await touch.up();
     assert.equal(await pref(page, 'NamePl'), playerName);
     step(`the race is won; stage ${stage} stored`);
+    await page.screenshot({path: join(shotsDir, 'web-win.png')});
 
     // The win buzzes the success pattern (two taps and a longer one), never restarted mid-way.
     const buzz = await waitFor('the win to vibrate', async () => {
