@@ -26,6 +26,7 @@
 #include "app/frontend/ui_hit.h"
 #include "app/frontend/window.h"
 #include "app/host.h"
+#include "app/quit.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "game/race_state.h"
@@ -92,6 +93,14 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
   s.pageVisible = !e->hidden;
   UpdateFocus(s);
   return EM_FALSE;
+}
+
+// The page being closed or left is a quit: a focus loss first, and its writes sent on their way.
+const char* OnPageClosing(int, const void*, void* arg) {
+  auto& s = *static_cast<WebSession*>(arg);
+  LoseFocusToQuit(*s.host->game, s.focused);
+  FlushStore();
+  return nullptr;  // no "leave this page?" question
 }
 
 void HandleEvent(WebSession& s, const SDL_Event& e) {
@@ -259,6 +268,7 @@ int RunWindow(const PlayOptions& options) {
   s->last = s->wallStart = SDL_GetPerformanceCounter();
   session = s;
   emscripten_set_visibilitychange_callback(s, EM_FALSE, OnVisibility);
+  emscripten_set_beforeunload_callback(s, OnPageClosing);
   // Frames at the display's rate; the call does not return.
   emscripten_set_main_loop_arg(Frame, s, 0, EM_TRUE);
   return 0;
