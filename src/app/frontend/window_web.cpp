@@ -184,6 +184,7 @@ void Frame(void* arg) {
   int fbW = 0, fbH = 0;
   SDL_GL_GetDrawableSize(s.window, &fbW, &fbH);
   s.renderer.Draw(game, fbW, fbH);
+  s.ui.Prepare(game.scene(), s.win);  // the font atlas gains this frame's glyphs before ImGui's frame
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

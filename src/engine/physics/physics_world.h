@@ -12,6 +12,7 @@ class Scene;
 
 class PhysicsWorld {
  public:
+  // The scene owns the world; the world reaches objects through their components, never the scene.
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld();
 
@@ -44,7 +45,6 @@ class PhysicsWorld {
   struct Impl;
 
  private:
-  Scene& scene_;
   std::unique_ptr<Impl> impl_;
 };
 
