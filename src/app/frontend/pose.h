@@ -56,10 +56,10 @@ inline Pose SlidePose(Pose p) {
   return p;
 }
 
-// `sliding`: the player is holding. It shapes the climber on the rope, not a fall, a cheer or the
-// leap at the finish.
+// `sliding`: the player is holding. It shapes the climber on the rope (jumping or landing), not
+// a fall or a cheer.
 inline Pose PoseFor(std::string_view state, float seconds, bool sliding = false) {
-  if (sliding && state != "Death" && state != "Finish" && state != "FinishJump") return SlidePose(PoseFor(state, seconds));
+  if (sliding && state != "Death" && state != "Finish") return SlidePose(PoseFor(state, seconds));
   using namespace pose_detail;
   float t = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
   constexpr float kTwoPi = 2 * eng::kPi;
