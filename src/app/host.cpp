@@ -25,8 +25,8 @@ std::unique_ptr<Host> CreateHost(HostOptions options, std::ostream& warn) {
   eng::GameConfig config;
   config.seed = options.seed;
   config.fixedStep = options.fixedStep;
-  host->game =
-      std::make_unique<eng::Game>(config, eng::Services{host->prefs.get(), host->haptics.get(), host->analytics.get(), host->audio.get()});
+  host->game = std::make_unique<eng::Game>(
+      config, eng::Services{host->prefs.get(), host->haptics.get(), host->analytics.get(), host->audio.get()});
 
   content::Install(*host->game);
   host->game->LoadSceneNow(content::kBootScene);

@@ -13,15 +13,15 @@
 namespace dropline {
 
 enum class Key {
-  Confirm,    // Enter
-  Space,      // holds; presses the primary button when one is shown
-  Back,       // Esc: opens or closes the pause menu
+  Confirm,  // Enter
+  Space,    // holds; presses the primary button when one is shown
+  Back,     // Esc: opens or closes the pause menu
   Up,
   Down,
   ToggleSound,  // M
-  PadA,       // a gamepad's A: as Space
-  PadB,       // closes the pause menu
-  PadStart,   // as Back
+  PadA,         // a gamepad's A: as Space
+  PadB,         // closes the pause menu
+  PadStart,     // as Back
 };
 
 // The shown, enabled button that Enter presses: Start, Continue or Retry, in that order of
@@ -31,7 +31,7 @@ eng::Button* PrimaryButton(eng::Scene& scene);
 class PlaySession {
  public:
   struct Hooks {
-    std::function<void()> quit;                                // the window's own quit path
+    std::function<void()> quit;                                 // the window's own quit path
     std::function<void(const AudioSettings&)> settingsChanged;  // apply and save
   };
 

@@ -56,7 +56,9 @@ Note Noise(float start, float length, float brightness, float brightnessEnd, flo
 
 // A short high blip for 3, 2, 1.
 Sound Tick(int rate) {
-  return Synthesize({Tone(0, 0.09f, MidiHz(84), Wave::Sine, 0.8f, 0.08f), Tone(0, 0.05f, MidiHz(96), Wave::Triangle, 0.2f, 0.04f)}, rate);
+  return Synthesize(
+      {Tone(0, 0.09f, MidiHz(84), Wave::Sine, 0.8f, 0.08f), Tone(0, 0.05f, MidiHz(96), Wave::Triangle, 0.2f, 0.04f)},
+      rate);
 }
 
 // GO: a bright open fifth, an octave over the ticks, rising a touch.
@@ -70,7 +72,8 @@ Sound Go(int rate) {
 
 // Push-off: a band of noise opening up and closing again, as air rushing past.
 Sound PushOff(int rate) {
-  return Synthesize({Noise(0, 0.16f, 0.03f, 0.3f, 0.9f, 0.06f, 0.02f), Noise(0.14f, 0.18f, 0.3f, 0.04f, 0.9f, 0.02f, 0.16f)}, rate);
+  return Synthesize(
+      {Noise(0, 0.16f, 0.03f, 0.3f, 0.9f, 0.06f, 0.02f), Noise(0.14f, 0.18f, 0.3f, 0.04f, 0.9f, 0.02f, 0.16f)}, rate);
 }
 
 // The rope running through the descender: steady hiss with a faint grind under it. No ramps at
@@ -99,7 +102,9 @@ Sound Respawn(int rate) {
 
 // A rival over the line: a soft two-note chime, lower than the player's own sounds.
 Sound RivalFinish(int rate) {
-  return Synthesize({Tone(0, 0.25f, MidiHz(76), Wave::Sine, 0.6f, 0.2f), Tone(0.12f, 0.35f, MidiHz(81), Wave::Sine, 0.6f, 0.3f)}, rate);
+  return Synthesize(
+      {Tone(0, 0.25f, MidiHz(76), Wave::Sine, 0.6f, 0.2f), Tone(0.12f, 0.35f, MidiHz(81), Wave::Sine, 0.6f, 0.3f)},
+      rate);
 }
 
 // Win: a rising major triad and a held top note with a little vibrato.
@@ -132,14 +137,15 @@ Sound KnockOut(int rate) {
 
 // A button: a very short tick with a little body.
 Sound Click(int rate) {
-  return Synthesize({Tone(0, 0.035f, 1800, Wave::Square, 0.3f, 0.03f), Tone(0, 0.05f, 600, Wave::Sine, 0.5f, 0.045f)}, rate);
+  return Synthesize({Tone(0, 0.035f, 1800, Wave::Square, 0.3f, 0.03f), Tone(0, 0.05f, 600, Wave::Sine, 0.5f, 0.045f)},
+                    rate);
 }
 
 // A season's loop: four bars of four beats, a bass on the root, an arpeggio over the chord and a
 // light noise hat. Every note ends inside the loop, so it repeats without a seam.
 struct Tune {
   float bpm;
-  int key;                         // MIDI root
+  int key;                                   // MIDI root
   std::array<std::array<int, 3>, 4> chords;  // semitones over the key, one chord a bar
   Wave lead;
 };
@@ -151,11 +157,13 @@ Sound Music(const Tune& tune, int rate) {
     const auto& chord = tune.chords[static_cast<size_t>(bar)];
     const float barStart = static_cast<float>(bar) * 4 * beat;
     for (int b = 0; b < 4; b += 2)
-      notes.push_back(Tone(barStart + static_cast<float>(b) * beat, 1.8f * beat, MidiHz(tune.key - 12 + chord[0]), Wave::Triangle, 0.55f, 0.3f * beat));
+      notes.push_back(Tone(barStart + static_cast<float>(b) * beat, 1.8f * beat, MidiHz(tune.key - 12 + chord[0]),
+                           Wave::Triangle, 0.55f, 0.3f * beat));
     for (int e = 0; e < 8; ++e) {
       const int step = (e % 4 == 3) ? 1 : e % 4;  // up and back down the chord
       const int pitch = tune.key + 12 + chord[static_cast<size_t>(step)];
-      notes.push_back(Tone(barStart + static_cast<float>(e) * 0.5f * beat, 0.45f * beat, MidiHz(pitch), tune.lead, 0.18f, 0.25f * beat));
+      notes.push_back(Tone(barStart + static_cast<float>(e) * 0.5f * beat, 0.45f * beat, MidiHz(pitch), tune.lead,
+                           0.18f, 0.25f * beat));
     }
     for (int b = 0; b < 4; ++b)
       notes.push_back(Noise(barStart + (static_cast<float>(b) + 0.5f) * beat, 0.06f, 0.9f, 0.9f, 0.12f, 0.001f, 0.05f));
@@ -164,11 +172,11 @@ Sound Music(const Tune& tune, int rate) {
 }
 
 constexpr std::array<Tune, 5> kTunes{{
-    {112, 60, {{{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}}}, Wave::Square},    // bright major
-    {100, 57, {{{0, 3, 7}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}}}, Wave::Triangle}, // cool minor
-    {120, 62, {{{0, 3, 7}, {5, 9, 12}, {0, 3, 7}, {10, 14, 17}}}, Wave::Square},     // driving
-    {92, 65, {{{0, 4, 7}, {2, 6, 9}, {0, 4, 7}, {7, 11, 14}}}, Wave::Triangle},      // dreamy
-    {128, 64, {{{0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}, {-5, -1, 2}}}, Wave::Saw},        // tense
+    {112, 60, {{{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}}}, Wave::Square},     // bright major
+    {100, 57, {{{0, 3, 7}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}}}, Wave::Triangle},  // cool minor
+    {120, 62, {{{0, 3, 7}, {5, 9, 12}, {0, 3, 7}, {10, 14, 17}}}, Wave::Square},      // driving
+    {92, 65, {{{0, 4, 7}, {2, 6, 9}, {0, 4, 7}, {7, 11, 14}}}, Wave::Triangle},       // dreamy
+    {128, 64, {{{0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}, {-5, -1, 2}}}, Wave::Saw},         // tense
 }};
 
 }  // namespace

@@ -25,7 +25,8 @@ bool AudioDevice::Open(const AudioSettings& settings, std::ostream& warn) {
   want.samples = 512;  // about 11 ms: a cue is heard within a frame or so of its post
   want.callback = &AudioDevice::Callback;
   want.userdata = this;
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  device_ =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (!device_) {
     warn << silent;
     return false;

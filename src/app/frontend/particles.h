@@ -136,7 +136,8 @@ inline bool ParticleAt(const ParticleSpec& s, int index, float t, Particle& out)
       float k = age / life;
       float a = Hash01(i, 2) * kTwoPi;
       float spread = r * (0.3f + 0.7f * Hash01(i, 3)) * k;
-      out.offset = {std::cos(a) * spread, age * r * (4.0f + 3.0f * Hash01(i, 4)), std::sin(a) * spread * 0.5f - 0.2f * r};
+      out.offset = {std::cos(a) * spread, age * r * (4.0f + 3.0f * Hash01(i, 4)),
+                    std::sin(a) * spread * 0.5f - 0.2f * r};
       out.size = r * 0.16f * (1 - 0.7f * k);
       out.color = Mix({1, 1, 0.85f, 1}, s.color, k);
       out.color.a = s.color.a * (1 - k);

@@ -21,7 +21,8 @@ std::string Label(PauseMenu::Item item, const AudioSettings& s) {
 
 }  // namespace
 
-std::optional<PauseMenu::Item> DrawPauseOverlay(const PauseMenu& menu, const AudioSettings& settings, eng::Vec2 window) {
+std::optional<PauseMenu::Item> DrawPauseOverlay(const PauseMenu& menu, const AudioSettings& settings,
+                                                eng::Vec2 window) {
   std::optional<PauseMenu::Item> chosen;
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(window.x, window.y));
@@ -47,7 +48,9 @@ std::optional<PauseMenu::Item> DrawPauseOverlay(const PauseMenu& menu, const Aud
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     if (ImGui::InvisibleButton("##item", ImVec2(w, h))) chosen = item;
     const bool picked = menu.Selected() == item, hovered = ImGui::IsItemHovered();
-    const ImU32 fill = picked ? IM_COL32(255, 170, 30, 255) : hovered ? IM_COL32(90, 90, 110, 255) : IM_COL32(60, 60, 75, 255);
+    const ImU32 fill = picked    ? IM_COL32(255, 170, 30, 255)
+                       : hovered ? IM_COL32(90, 90, 110, 255)
+                                 : IM_COL32(60, 60, 75, 255);
     dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), fill, h * 0.25f);
     const ImVec2 s = ImGui::CalcTextSize(text.c_str());
     dl->AddText(ImVec2(x + (w - s.x) * 0.5f, y + (h - s.y) * 0.5f), IM_COL32(255, 255, 255, 255), text.c_str());

@@ -541,10 +541,10 @@ void SceneRenderer::AddParticles(const eng::ParticleEffect& fx, const eng::Objec
   ParticleSpec spec{fx.kind, fx.color, fx.duration, fx.loop, fx.radius};
   const float t = static_cast<float>(now - fx.StartTime());
   const Vec3 origin = o.transform().Position();
-  const float additive = fx.kind == eng::EffectKind::Fire || fx.kind == eng::EffectKind::Sparkle ||
-                                 fx.kind == eng::EffectKind::Sparks
-                             ? 1.0f
-                             : 0.0f;
+  const float additive =
+      fx.kind == eng::EffectKind::Fire || fx.kind == eng::EffectKind::Sparkle || fx.kind == eng::EffectKind::Sparks
+          ? 1.0f
+          : 0.0f;
   const int count = std::clamp(fx.particles, 0, 2000);
   static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
   Particle part;

@@ -20,7 +20,8 @@ float SoftLimit(float x) {
   return std::copysign(std::min(y, 0.999f), x);
 }
 
-Mixer::Mixer(std::shared_ptr<const SoundBank> bank) : bank_(bank ? std::move(bank) : std::make_shared<SoundBank>(48000)) {}
+Mixer::Mixer(std::shared_ptr<const SoundBank> bank)
+    : bank_(bank ? std::move(bank) : std::make_shared<SoundBank>(48000)) {}
 
 bool Mixer::Post(const Event& e) { return events_.Push(e); }
 
@@ -125,7 +126,8 @@ void Mixer::Render(float* out, int frames, int channels) {
         if (v.sound) sum += Next(v) * (v.music ? kMusicGain : 1.0f);
     volumeNow_ += std::clamp(volume_ - volumeNow_, -glide, glide);
     const float y = SoftLimit(sum * volumeNow_);
-    for (int c = 0; c < channels; ++c) out[static_cast<size_t>(f) * static_cast<size_t>(channels) + static_cast<size_t>(c)] = y;
+    for (int c = 0; c < channels; ++c)
+      out[static_cast<size_t>(f) * static_cast<size_t>(channels) + static_cast<size_t>(c)] = y;
   }
   frame_ += static_cast<uint64_t>(frames);
   active = 0;

@@ -15,8 +15,8 @@ enum class EventKind : uint8_t { Play, LoopOn, LoopOff, Music, Volume, SoundOn, 
 
 struct Event {
   EventKind kind = EventKind::Play;
-  int sound = -1;     // Play, LoopOn, LoopOff, Music (-1: none)
-  float value = 1;    // Volume 0 to 1; SoundOn and MusicOn: nonzero is on
+  int sound = -1;   // Play, LoopOn, LoopOff, Music (-1: none)
+  float value = 1;  // Volume 0 to 1; SoundOn and MusicOn: nonzero is on
 };
 
 // An event as the audio thread applied it: which one, and the output frame it took effect at.

@@ -29,9 +29,7 @@ float Oscillator(Wave w, double phase, uint32_t& noise) {
     case Wave::Square: return p < 0.5 ? 0.7f : -0.7f;  // squares are loud; trimmed to sit with the rest
     case Wave::Saw: return static_cast<float>(2 * p - 1) * 0.8f;
     case Wave::Noise:
-    default:
-      noise = noise * 1664525u + 1013904223u;
-      return static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+    default: noise = noise * 1664525u + 1013904223u; return static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
   }
 }
 

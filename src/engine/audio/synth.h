@@ -11,10 +11,10 @@ namespace eng::audio {
 enum class Wave { Sine, Triangle, Square, Saw, Noise };
 
 struct Note {
-  float start = 0;   // seconds into the sound
-  float length = 0;  // seconds, release included
-  float freq = 440;  // Hz at the start (noise: ignored)
-  float freqEnd = 0; // Hz at the end; 0 keeps `freq`
+  float start = 0;    // seconds into the sound
+  float length = 0;   // seconds, release included
+  float freq = 440;   // Hz at the start (noise: ignored)
+  float freqEnd = 0;  // Hz at the end; 0 keeps `freq`
   float gain = 0.5f;
   Wave wave = Wave::Sine;
   float attack = 0.005f;
