@@ -41,10 +41,14 @@ void AddNote(const Note& n, int rate, std::vector<float>& out, uint32_t seed) {
   double phase = 0;
   float low = 0;
   uint32_t noise = seed * 2654435761u + 12345u;
-  for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+  // Glides are even in pitch: the frequency takes the same ratio every sample.
+  const double glide =
+      count > 0 ? std::pow(static_cast<double>(f1) / std::max(n.freq, 1.0f), 1.0 / static_cast<double>(count)) : 1;
+  double glided = n.freq;
+  for (size_t i = 0; i < count && first + i < out.size(); ++i, glided *= glide) {
     const float t = static_cast<float>(i) / static_cast<float>(rate);
     const float k = n.length > 0 ? t / n.length : 0;
-    float f = n.freq * std::pow(f1 / std::max(n.freq, 1.0f), k);  // glides are even in pitch
+    auto f = static_cast<float>(glided);
     if (n.vibrato > 0) f *= std::pow(2.0f, n.vibrato / 12.0f * std::sin(static_cast<float>(kTwoPi) * 6 * t));
     phase += static_cast<double>(f) / rate;
     float s = Oscillator(n.wave, phase, noise);
