@@ -337,8 +337,7 @@ void BuildRaceScene(eng::Scene& s) {
     if (const eng::TextInputField* f = fieldRef.Get(); f && IsBlankName(f->text)) return;
     if (RaceHud* g = hudRef.Get()) g->ConfirmName();
   });
-  Object& nameHint =
-      ui.Label("NameHint", &first, {0, -95}, {800, 60}, "Type a name to start", 40, false, kDim).GetObject();
+  Object& nameHint = ui.Label("NameHint", &first, {0, -95}, {800, 60}, "Type a name to start", 42, true).GetObject();
   nameHint.SetActive(false);
   auto& needsName = first.Add<StartNeedsName>();
   needsName.nameField = &input;

@@ -1,6 +1,7 @@
 #include "app/frontend/pause_overlay.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <string>
 
 #include "imgui.h"
@@ -39,8 +40,11 @@ std::optional<PauseMenu::Item> DrawPauseOverlay(const PauseMenu& menu, const Aud
   ImDrawList* dl = ImGui::GetWindowDrawList();
   ImGui::SetWindowFontScale(std::max(0.3f, h * 0.45f / ImGui::GetFontSize()));
   const char* title = "PAUSED";
-  const ImVec2 ts = ImGui::CalcTextSize(title);
-  dl->AddText(ImVec2((window.x - ts.x) * 0.5f, y + (h - ts.y) * 0.5f), IM_COL32(255, 255, 255, 255), title);
+  ImFont* font = ImGui::GetFont();
+  const float titlePx = h * 0.75f;
+  const ImVec2 ts = font->CalcTextSizeA(titlePx, FLT_MAX, 0, title);
+  dl->AddText(font, titlePx, ImVec2((window.x - ts.x) * 0.5f, y + (h - ts.y) * 0.5f), IM_COL32(255, 255, 255, 255),
+              title);
   y += h + gap;
   for (PauseMenu::Item item : PauseMenu::kItems) {
     const std::string text = Label(item, settings);

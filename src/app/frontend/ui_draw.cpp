@@ -306,6 +306,8 @@ void UiDrawer::DrawButton(eng::Button& button, const eng::Object& o, const Windo
                        : hovered ? IM_COL32(255, 190, 70, 255)
                                  : IM_COL32(255, 170, 30, 255);
     dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), fill, round);
+  } else if (!on) {
+    dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), IM_COL32(60, 60, 70, 190), round);
   } else if (active) {
     dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), IM_COL32(0, 0, 0, 50), round);
   } else if (hovered) {
@@ -319,7 +321,7 @@ void UiDrawer::DrawButton(eng::Button& button, const eng::Object& o, const Windo
     const ImVec2 size = bold_->CalcTextSizeA(px, FLT_MAX, 0, text, end);
     const ImVec2 at(std::floor(r.x + (r.w - size.x) * 0.5f), std::floor(r.y + (r.h - size.y) * 0.5f));
     dl->AddText(bold_, px, ImVec2(at.x, at.y + px * 0.04f), IM_COL32(0, 0, 0, 70), text, end);
-    dl->AddText(bold_, px, at, IM_COL32(255, 255, 255, 255), text, end);
+    dl->AddText(bold_, px, at, on ? IM_COL32(255, 255, 255, 255) : IM_COL32(190, 190, 195, 255), text, end);
   }
   if (clicked && !pressed_) pressed_ = &button;
   ImGui::PopID();
