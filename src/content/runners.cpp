@@ -102,15 +102,15 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
 
 // The player's climber answers a hold and a hit at once, on screen and in sound.
 void AddFeedback(eng::Scene& t, Object& root, PlayerController& controller, eng::AnimationController& anim) {
-  // Sparks off the descender, just above the climber's hands, streaming up as it slides down.
+  // Sparks off the descender at the climber's waist, on the camera's side of the body.
   Object& sparks = t.Create("RopeSlide", &root);
-  sparks.transform().SetLocalPosition({0, 0.9f, 0.1f});
+  sparks.transform().SetLocalPosition({0, 0.1f, -0.5f});
   auto& slide = sparks.Add<eng::ParticleEffect>();
   slide.kind = eng::EffectKind::Sparks;
   slide.color = {1, 0.75f, 0.3f, 1};
   slide.duration = 0.5f;
-  slide.radius = 0.5f;
-  slide.particles = 24;
+  slide.radius = 0.8f;
+  slide.particles = 32;
 
   Object& burstObject = t.Create("HitBurst", &root);
   auto& burst = burstObject.Add<eng::ParticleEffect>();

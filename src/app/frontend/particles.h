@@ -129,16 +129,15 @@ inline bool ParticleAt(const ParticleSpec& s, int index, float t, Particle& out)
       return true;
     }
     case eng::EffectKind::Sparks: {
-      // Continuous: short-lived sparks off the rope, streaming up as the climber slides down.
+      // Continuous: short-lived sparks sprayed off the descender, out to both sides and down.
       const float life = 0.35f;
       float age = std::fmod(t + Hash01(i, 1) * life, life);
       if (t - age < -1e-4f) return false;
       float k = age / life;
-      float a = Hash01(i, 2) * kTwoPi;
-      float spread = r * (0.3f + 0.7f * Hash01(i, 3)) * k;
-      out.offset = {std::cos(a) * spread, age * r * (4.0f + 3.0f * Hash01(i, 4)),
-                    std::sin(a) * spread * 0.5f - 0.2f * r};
-      out.size = r * 0.16f * (1 - 0.7f * k);
+      float side = (Hash01(i, 2) * 2 - 1) * r * (0.6f + 1.2f * Hash01(i, 3));
+      float drop = age * r * (2.0f + 3.0f * Hash01(i, 4)) + 2.5f * r * age * age;
+      out.offset = {-0.2f * r * k, 0.2f * r * k - drop, side * k};
+      out.size = r * 0.24f * (1 - 0.6f * k);
       out.color = Mix({1, 1, 0.85f, 1}, s.color, k);
       out.color.a = s.color.a * (1 - k);
       out.shape = ParticleShape::Soft;
