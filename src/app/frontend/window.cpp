@@ -368,9 +368,12 @@ int RunWindow(const PlayOptions& options) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        // Under the pause menu the game's UI is shown but takes no press and no typing.
+        ImGui::BeginDisabled(session.Paused());
         eng::Button* clicked = ui.Draw(game.scene(), win);
+        ImGui::EndDisabled();
         if (session.Paused()) {
-          clicked = nullptr;  // the game's buttons wait under the pause menu
+          clicked = nullptr;
           if (std::optional<PauseMenu::Item> item = DrawPauseOverlay(session.Menu(), session.Settings(), win))
             session.Choose(*item);
         }
