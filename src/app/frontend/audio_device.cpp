@@ -37,6 +37,10 @@ class QuietStderr {
 
  private:
   int saved_ = -1;
+#else
+  // The browser has no such library; user-provided, so an unused guard raises no warning.
+  QuietStderr() {}
+  ~QuietStderr() {}
 #endif
 };
 
