@@ -102,7 +102,7 @@ struct SeasonSegments {
 };
 inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
     // open ledges single high  up  down double mixed
-    {{3, 2, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, 0, 0, 0, 1}},
+    {{3, 2, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 1, 0, 0, 0, 2}},
     {{2, 2, 2, 0, 0, 0, 0, 0}, {0, 0, 1, 2, 1, 1, 0, 2}},
     {{2, 2, 2, 1, 0, 0, 0, 0}, {0, 1, 1, 2, 1, 1, 0, 1}},
     {{2, 1, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 0, 2}},
