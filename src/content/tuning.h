@@ -139,8 +139,8 @@ struct RunnerPhysics {
 // The player's controller holds it on the wall. A rival's is not: its grip (the wall's friction,
 // averaged with the capsule's, times the spring's press into the wall) brakes it to a stop soon
 // after it lands, so its jumps, chosen by its look-ahead, decide where it meets the wall; drag
-// sets how far a jump drops. As set, the slowest rival finishes close to an idle player's time, so an idle player
-// qualifies in some races and not in others (scripts/balance.py prints the table).
+// sets how far a jump drops and so a rival's pace. The drag here only places the templates'
+// look-aheads: every race draws each rival's own drag from kRivalCharacter below.
 inline constexpr RunnerPhysics kPlayerPhysics{1, 0, 0, 10, 0, 16, 8, 0.3f};
 // Rivals differ in rope stiffness: their swings last differently long, so they meet the
 // obstacles at different moments instead of moving in step.
