@@ -106,7 +106,7 @@ inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
     {{2, 2, 2, 0, 0, 0, 0, 0}, {0, 0, 1, 2, 1, 1, 0, 2}},
     {{2, 2, 2, 1, 0, 0, 0, 0}, {0, 1, 1, 2, 1, 1, 0, 1}},
     {{2, 1, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 0, 2}},
-    {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1}},
+    {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 2, 1}},
 }};
 // Seeds of the map assembly, one per season: each season's course is the same in every run.
 // Chosen by playing each candidate course with every bot (scripts/balance.py gives the table):
