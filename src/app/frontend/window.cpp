@@ -8,19 +8,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/audio_settings.h"
 #include "app/bot.h"
+#include "app/frontend/audio_device.h"
 #include "app/frontend/frame_stats.h"
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_sdl.h"
+#include "app/frontend/pause_overlay.h"
 #include "app/frontend/renderer.h"
 #include "app/frontend/textures.h"
 #include "app/frontend/ui_draw.h"
 #include "app/frontend/ui_hit.h"
 #include "app/host.h"
+#include "app/play_session.h"
 #include "app/quit.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
@@ -83,11 +88,10 @@ bool RealVideoDriver() {
 // Primary pointer sources; any of them held holds the pointer.
 struct PointerState {
   bool mouse = false;
-  bool space = false;
   std::array<SDL_FingerID, 10> fingers{};
   int fingerCount = 0;
 
-  bool Held() const { return mouse || space || fingerCount > 0; }
+  bool Held() const { return mouse || fingerCount > 0; }
   void FingerDown(SDL_FingerID id) {
     for (int i = 0; i < fingerCount; ++i)
       if (fingers[static_cast<size_t>(i)] == id) return;
@@ -101,6 +105,30 @@ struct PointerState {
       }
   }
 };
+
+std::optional<Key> KeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Confirm;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Back;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_m: return Key::ToggleSound;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Key> PadKeyOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
+    case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
+    case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+    default: return std::nullopt;
+  }
+}
 
 class SdlSession {
  public:
@@ -212,6 +240,11 @@ int RunWindow(const PlayOptions& options) {
     auto haptics = std::make_unique<SdlHaptics>();
     SdlHaptics* rumble = haptics.get();
     hostOptions.haptics = std::move(haptics);
+    // The device outlives the host: the game's audio service posts into its mixer.
+    const std::string settingsPath = AudioSettingsPath(options.prefsPath);
+    AudioSettings settings = LoadAudioSettings(settingsPath, std::cerr);
+    AudioDevice audio;
+    if (exitCode == 0 && audio.Open(settings, std::cerr)) hostOptions.audio = audio.MakeService();
     const uint64_t botSeed = hostOptions.seed;
     std::unique_ptr<Host> host = exitCode == 0 ? CreateHost(std::move(hostOptions), std::cerr) : nullptr;
     if (exitCode == 0 && (!host || !host->game)) {
@@ -224,7 +257,19 @@ int RunWindow(const PlayOptions& options) {
       Bot bot(botKind, options.name, botSeed);
       FrameStats stats;
       PointerState pointer;
-      bool running = true, minimised = false, focused = true, enter = false;
+      PlaySession::Hooks hooks;
+      // Quit from the pause menu takes the window's own way out, as closing it does.
+      hooks.quit = [] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      };
+      hooks.settingsChanged = [&audio, &settingsPath](const AudioSettings& s) {
+        audio.Apply(s);
+        SaveAudioSettings(settingsPath, s, std::cerr);
+      };
+      PlaySession session(game, settings, std::move(hooks));
+      bool running = true, minimised = false, focused = true;
       const double startTime = game.Time();
       const Uint64 wallStart = SDL_GetPerformanceCounter();
       Uint64 last = wallStart;
@@ -267,7 +312,10 @@ int RunWindow(const PlayOptions& options) {
                     focused = now;
                     game.SetFocus(now);
                   }
-                  if (!now) pointer = PointerState{};  // releases are not seen once focus has gone
+                  if (!now) {
+                    pointer = PointerState{};  // releases are not seen once focus has gone
+                    session.ReleaseAll();
+                  }
                   break;
                 }
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -308,14 +356,18 @@ int RunWindow(const PlayOptions& options) {
               } else if (e.key.keysym.sym == SDLK_ESCAPE &&
                          (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
                 SDL_SetWindowFullscreen(sdl.window, 0);
-              } else if (e.key.keysym.sym == SDLK_SPACE && !UiDrawer::Typing()) {
-                pointer.space = true;
-              } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && !e.key.repeat) {
-                enter = true;
+              } else if (std::optional<Key> key = KeyOf(e.key.keysym.sym); key && !e.key.repeat) {
+                session.KeyDown(*key, UiDrawer::Typing());
               }
               break;
             case SDL_KEYUP:
-              if (e.key.keysym.sym == SDLK_SPACE) pointer.space = false;
+              if (std::optional<Key> key = KeyOf(e.key.keysym.sym)) session.KeyUp(*key);
+              break;
+            case SDL_CONTROLLERBUTTONDOWN:
+              if (std::optional<Key> key = PadKeyOf(e.cbutton.button)) session.KeyDown(*key);
+              break;
+            case SDL_CONTROLLERBUTTONUP:
+              if (std::optional<Key> key = PadKeyOf(e.cbutton.button)) session.KeyUp(*key);
               break;
             default: break;
           }
@@ -331,15 +383,16 @@ int RunWindow(const PlayOptions& options) {
           continue;
         }
 
-        // Simulation: who holds the pointer, then one game frame.
-        bool held = pointer.Held();
+        // Simulation: who holds the pointer, then one game frame (none while paused).
+        session.SetPointer(pointer.Held());
+        bool botHeld = false;
         // The first frame is shown before anyone, bot or person, can act on it.
-        if (botDrives && stats.Count() > 0) {
+        if (botDrives && stats.Count() > 0 && !session.Paused()) {
+          game.input().pointerHeld = false;
           bot.BeforeFrame(game);
-          held = held || game.input().pointerHeld;
+          botHeld = game.input().pointerHeld;
         }
-        game.input().pointerHeld = held;
-        game.Frame(dt);
+        session.Frame(dt, botHeld);
         rumble->Update();
         const Uint64 simEnd = SDL_GetPerformanceCounter();
 
@@ -351,14 +404,21 @@ int RunWindow(const PlayOptions& options) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        // Under the pause menu the game's UI is shown but takes no press and no typing.
+        ImGui::BeginDisabled(session.Paused());
         eng::Button* clicked = ui.Draw(game.scene(), win);
+        ImGui::EndDisabled();
+        if (session.Paused()) {
+          clicked = nullptr;
+          if (std::optional<PauseMenu::Item> item = DrawPauseOverlay(session.Menu(), session.Settings(), win))
+            session.Choose(*item);
+        }
         ImGui::Render();
         glViewport(0, 0, fbW, fbH);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (clicked) clicked->Click();
-        if (enter) {
-          enter = false;
-          if (eng::Button* start = FirstMenuStartButton(game.scene())) start->Click();
+        if (clicked) {
+          session.Clicked();
+          clicked->Click();
         }
         if (screenshot && game.Time() >= shotTime) {
           // The last frame: its pixels are the screenshot, and its time counts in no figure.
