@@ -58,15 +58,22 @@ set(STB_INCLUDE ${WEB_HEADERS}/stb CACHE PATH "" FORCE)
 function(dropline_web_targets)
   set(web ${CMAKE_SOURCE_DIR}/web)
   set_target_properties(dropline PROPERTIES SUFFIX ".html")
+  # SDL's Web Audio code calls these emscripten helpers, as emscripten's own SDL port knows. A
+  # response file, because CMake's escaping of `$` does not survive its link script.
+  set(audio_helpers ${CMAKE_CURRENT_BINARY_DIR}/audio-helpers.rsp)
+  file(WRITE ${audio_helpers} "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]\n")
   # -sMINIFY_HTML=0: Debian's emcc crashes minifying the page at -O2. No closure compiler.
   target_link_options(dropline PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8 -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-    --shell-file ${web}/shell.html --pre-js ${web}/pre.js --post-js ${web}/keyboard.js
+    --shell-file ${web}/shell.html --pre-js ${web}/pre.js
+    @${audio_helpers}
+    # SHELL: keeps CMake from merging the repeated option.
+    "SHELL:--post-js ${web}/keyboard.js" "SHELL:--post-js ${web}/audio.js"
     "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
     "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
     "SHELL:--preload-file /usr/share/flags/countries/16x11@/usr/share/flags/countries/16x11")
-  set_property(TARGET dropline APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/keyboard.js)
+  set_property(TARGET dropline APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/keyboard.js ${web}/audio.js)
 
   # `dropline sim` and the other commands for node, with the host's files seen as they are.
   add_executable(dropline_node src/app/main.cpp)

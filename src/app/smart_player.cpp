@@ -13,8 +13,6 @@
 
 namespace dropline {
 
-namespace tuning = dropline::tuning;
-
 namespace {
 
 constexpr float kOnWallDistance = 0.12f;  // runner's face to the wall

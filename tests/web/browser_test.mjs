@@ -32,6 +32,22 @@ function simOutputsMatch() {
   step('the node build of sim prints the native JSON for seeds 1, 7 and 42');
 }
 
+// --- A race that holding wins ------------------------------------------------------------------
+// Holding alone loses some races, so the page plays a seed on which the native sim's holding
+// player finishes first. The page's rivals are then checked against the sim's, so a seed that
+// did not reach the game cannot pass unseen.
+function seedHoldingWins() {
+  for (let seed = 1; seed <= 40; ++seed) {
+    const args = ['sim', '--races', '1', '--player', 'hold', '--seed', String(seed)];
+    const race = JSON.parse(execFileSync(nativeBinary, args, {encoding: 'utf8'}));
+    if (race.outcome === 'won' && race.place === 1) {
+      step(`seed ${seed}: the native sim's holding player wins, first in ${race.time.toFixed(1)} s`);
+      return {seed, rivals: race.rivals};
+    }
+  }
+  throw new Error('no seed from 1 to 40 on which holding wins the first race');
+}
+
 // --- A static server for the build --------------------------------------------------------------
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
                '.png': 'image/png', '.webmanifest': 'application/manifest+json'};
@@ -127,9 +143,9 @@ async function frameTimes(page, frames) {
   return {median: at(50), p99: at(99), frames, game: await page.evaluate(() => Module.UTF8ToString(Module._dropline_frame_stats()))};
 }
 
-async function browserPlays() {
+async function browserPlays({seed, rivals}) {
   const server = await serve();
-  const url = `http://127.0.0.1:${server.address().port}/dropline.html`;
+  const url = `http://127.0.0.1:${server.address().port}/dropline.html?seed=${seed}`;
   const profile = mkdtempSync(join(tmpdir(), 'dropline-chromium-'));
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`];
@@ -151,6 +167,17 @@ async function browserPlays() {
     await page.evaluateOnNewDocument(() => {
       window.droplineVibrations = [];
       navigator.vibrate = (pattern) => { window.droplineVibrations.push({at: performance.now(), pattern}); return true; };
+      // A phone's browser keeps sound waiting until a gesture; headless Chromium lets it play at
+      // once, whatever its autoplay flag says. Its audio contexts are made to keep that rule: they
+      // start suspended and resume only inside a gesture (the page's user activation).
+      const Context = window.AudioContext;
+      window.AudioContext = class extends Context {
+        constructor(...a) { super(...a); super.suspend(); }
+        resume() {
+          return navigator.userActivation.isActive ? super.resume()
+                                                   : Promise.reject(new DOMException('no gesture', 'NotAllowedError'));
+        }
+      };
     });
     const touch = new Touch(await page.createCDPSession());
     mkdirSync(shotsDir, {recursive: true});
@@ -168,9 +195,15 @@ async function browserPlays() {
     figures.menuFrames = await frameTimes(page, 300);
     step('the first menu is shown and fills the 390×844 screen');
 
+    // Sound waits for the first touch, as a phone's browser asks.
+    const audioState = () => page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
+    assert.equal(await audioState(), 'suspended', 'before any touch the page has a waiting sound device');
+
     // The name goes in as on a phone: a tap on the field focuses the page's input, which opens
     // the on-screen keyboard, and what is typed there reaches the game's field.
     await touch.tap(centre(state.field.rect));
+    await waitFor('the sound to start after the first touch', async () => (await audioState()) === 'running', 3000);
+    step('the first touch starts the sound');
     await waitFor('the page keyboard to take focus', () => page.evaluate(() => document.activeElement?.id === 'keyboard'), 3000);
     for (let i = 0; i < 40; ++i) await page.keyboard.press('Backspace');
     await page.keyboard.type(playerName, {delay: 30});
@@ -179,6 +212,10 @@ async function browserPlays() {
     await touch.tap(centre(start.rect));
     await waitFor('the race to begin', async () => !(await ui(page)).firstMenu, 5000);
     step('a tap on Start begins the race');
+
+    const prefs = await hook(page, 'dropline_prefs');
+    assert.deepEqual([prefs.NameNpc1, prefs.NameNpc2, prefs.NameNpc3], rivals,
+                     `the page plays seed ${seed} from its address: its rivals are the sim's`);
 
     // The climber leaves its ledge once the countdown is over.
     const ledge = await playerY(page);
@@ -217,6 +254,16 @@ async function browserPlays() {
     await setHidden(false);
     await touch.up();
     step('hiding the page lets go of the hold');
+
+    // Esc pauses: the climber stands still until Esc again.
+    await page.keyboard.press('Escape');
+    await sleep(300);
+    const pausedAt = await playerY(page);
+    await sleep(1000);
+    assert.equal(await playerY(page), pausedAt, 'the climber moved under the pause menu');
+    await page.keyboard.press('Escape');
+    await waitFor('the race to go on after the pause', async () => (await playerY(page)) < pausedAt - 0.5, 5000);
+    step('Esc pauses the race and Esc again resumes it');
 
     // Hold to the finish: the win moves the stage on, and the store keeps it.
     await touch.down([{x: free.x, y: free.y, id: 1}]);
@@ -301,5 +348,5 @@ async function browserPlays() {
 }
 
 simOutputsMatch();
-await browserPlays();
+await browserPlays(seedHoldingWins());
 step('passed');

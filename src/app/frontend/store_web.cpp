@@ -52,6 +52,8 @@ void WatchStoreWrites() {
   sqlite3_vfs_register(&watched, 1);
 }
 
+void MarkStoreChanged() { changed = true; }
+
 void FlushStore() {
   if (!changed) return;
   changed = false;

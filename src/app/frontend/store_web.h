@@ -9,6 +9,9 @@ namespace dropline {
 // file: a write transaction always opens (and at its end deletes) the journal.
 void WatchStoreWrites();
 
+// A file beside the store was written (the sound settings): the next flush sends it.
+void MarkStoreChanged();
+
 // Writes the folder to IndexedDB if anything changed since the last flush. Cheap otherwise;
 // call it after every frame and on focus loss, so that each change leaves within its frame.
 void FlushStore();

@@ -9,16 +9,20 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/audio_settings.h"
 #include "app/bot.h"
+#include "app/frontend/audio_device.h"
 #include "app/frontend/frame_stats.h"
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_web.h"
+#include "app/frontend/pause_overlay.h"
 #include "app/frontend/renderer.h"
 #include "app/frontend/store_web.h"
 #include "app/frontend/textures.h"
@@ -26,6 +30,7 @@
 #include "app/frontend/ui_hit.h"
 #include "app/frontend/window.h"
 #include "app/host.h"
+#include "app/play_session.h"
 #include "app/quit.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
@@ -40,13 +45,12 @@ double Seconds(Uint64 from, Uint64 to) {
   return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// The mouse, the space bar and every finger down outside the UI; any of them holds.
+// The mouse and every finger down outside the UI; any of them holds.
 struct PointerState {
   bool mouse = false;
-  bool space = false;
   std::vector<SDL_FingerID> fingers;
 
-  bool Held() const { return mouse || space || !fingers.empty(); }
+  bool Held() const { return mouse || !fingers.empty(); }
   void FingerDown(SDL_FingerID id) {
     for (SDL_FingerID f : fingers)
       if (f == id) return;
@@ -55,19 +59,36 @@ struct PointerState {
   void FingerUp(SDL_FingerID id) { std::erase(fingers, id); }
 };
 
+// The desktop's keys; a phone's on-screen keyboard sends Return through the page (keyboard.js).
+std::optional<Key> KeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Confirm;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Back;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_m: return Key::ToggleSound;
+    default: return std::nullopt;
+  }
+}
+
 struct WebSession {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   TextureCache textures;
   SceneRenderer renderer;
   UiDrawer ui;
+  // Declared before the host: the game's audio service posts into the device's mixer.
+  AudioDevice audio;
+  std::string settingsPath;
   std::unique_ptr<Host> host;
+  std::unique_ptr<PlaySession> play;
   std::unique_ptr<Bot> bot;
   bool botDrives = false;
   FrameStats stats;
   PointerState pointer;
   bool windowFocus = true, pageVisible = true, focused = true;
-  bool enter = false;
   SDL_Keycode releaseKey = SDLK_UNKNOWN;  // a key pressed from the page's keyboard, let go next frame
   Uint64 last = 0, wallStart = 0;
   eng::Vec2 win{};
@@ -80,7 +101,10 @@ WebSession* session = nullptr;
 // pointer, since the releases are not seen once focus has gone.
 void UpdateFocus(WebSession& s) {
   const bool now = s.windowFocus && s.pageVisible;
-  if (!now) s.pointer = PointerState{};
+  if (!now) {
+    s.pointer = PointerState{};
+    s.play->ReleaseAll();
+  }
   if (now == s.focused) return;
   s.focused = now;
   s.host->game->SetFocus(now);
@@ -101,6 +125,23 @@ const char* OnPageClosing(int, const void*, void* arg) {
   LoseFocusToQuit(*s.host->game, s.focused);
   FlushStore();
   return nullptr;  // no "leave this page?" question
+}
+
+// A page cannot close its own tab: Quit from the pause menu ends the game as closing the page
+// would (a focus loss, its writes sent on their way), stops the frames and says so on the page.
+// clang-format off
+EM_JS(void, ShowGameEnded, (), {
+  var status = document.getElementById('status');
+  if (status) status.textContent = 'Dropline has ended. Reload the page to play again.';
+});
+// clang-format on
+
+void QuitGame(WebSession& s) {
+  LoseFocusToQuit(*s.host->game, s.focused);
+  FlushStore();
+  emscripten_cancel_main_loop();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);  // closes the device: no music over a stopped game
+  ShowGameEnded();
 }
 
 void HandleEvent(WebSession& s, const SDL_Event& e) {
@@ -127,11 +168,11 @@ void HandleEvent(WebSession& s, const SDL_Event& e) {
       break;
     case SDL_FINGERUP: s.pointer.FingerUp(e.tfinger.fingerId); break;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_SPACE && !UiDrawer::Typing()) s.pointer.space = true;
-      else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && !e.key.repeat) s.enter = true;
+      if (std::optional<Key> key = KeyOf(e.key.keysym.sym); key && !e.key.repeat)
+        s.play->KeyDown(*key, UiDrawer::Typing());
       break;
     case SDL_KEYUP:
-      if (e.key.keysym.sym == SDLK_SPACE) s.pointer.space = false;
+      if (std::optional<Key> key = KeyOf(e.key.keysym.sym)) s.play->KeyUp(*key);
       break;
     default: break;
   }
@@ -172,13 +213,15 @@ void Frame(void* arg) {
     HandleEvent(s, e);
   }
 
-  bool held = s.pointer.Held();
-  if (s.botDrives && s.stats.Count() > 0) {
+  // Who holds the pointer, then one game frame (none while paused).
+  s.play->SetPointer(s.pointer.Held());
+  bool botHeld = false;
+  if (s.botDrives && s.stats.Count() > 0 && !s.play->Paused()) {
+    game.input().pointerHeld = false;
     s.bot->BeforeFrame(game);
-    held = held || game.input().pointerHeld;
+    botHeld = game.input().pointerHeld;
   }
-  game.input().pointerHeld = held;
-  game.Frame(dt);
+  s.play->Frame(dt, botHeld);
   const Uint64 simEnd = SDL_GetPerformanceCounter();
 
   int fbW = 0, fbH = 0;
@@ -188,14 +231,21 @@ void Frame(void* arg) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  // Under the pause menu the game's UI is shown but takes no press and no typing.
+  ImGui::BeginDisabled(s.play->Paused());
   eng::Button* clicked = s.ui.Draw(game.scene(), s.win);
+  ImGui::EndDisabled();
+  if (s.play->Paused()) {
+    clicked = nullptr;
+    if (std::optional<PauseMenu::Item> item = DrawPauseOverlay(s.play->Menu(), s.play->Settings(), s.win))
+      s.play->Choose(*item);
+  }
   ImGui::Render();
   glViewport(0, 0, fbW, fbH);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  if (clicked) clicked->Click();
-  if (s.enter) {
-    s.enter = false;
-    if (eng::Button* start = FirstMenuStartButton(game.scene())) start->Click();
+  if (clicked) {
+    s.play->Clicked();
+    clicked->Click();
   }
   // The browser shows the frame when this returns.
   s.stats.Add(Seconds(frameStart, simEnd) * 1000.0, Seconds(simEnd, SDL_GetPerformanceCounter()) * 1000.0);
@@ -257,12 +307,24 @@ int RunWindow(const PlayOptions& options) {
   hostOptions.prefsPath = options.prefsPath;
   hostOptions.seed = options.seedSet ? options.seed : std::random_device{}();
   hostOptions.haptics = std::make_unique<WebHaptics>();
+  // Web Audio through SDL; the page starts it at the first touch or key (web/audio.js), since
+  // a browser plays nothing before a gesture.
+  s->settingsPath = AudioSettingsPath(options.prefsPath);
+  AudioSettings settings = LoadAudioSettings(s->settingsPath, std::cerr);
+  if (s->audio.Open(settings, std::cerr)) hostOptions.audio = s->audio.MakeService();
   const uint64_t botSeed = hostOptions.seed;
   s->host = CreateHost(std::move(hostOptions), std::cerr);
   if (!s->host || !s->host->game) {
     std::cerr << "dropline: the game could not start\n";
     return 1;
   }
+  PlaySession::Hooks hooks;
+  hooks.quit = [s] { QuitGame(*s); };
+  hooks.settingsChanged = [s](const AudioSettings& next) {
+    s->audio.Apply(next);
+    if (SaveAudioSettings(s->settingsPath, next, std::cerr)) MarkStoreChanged();
+  };
+  s->play = std::make_unique<PlaySession>(*s->host->game, settings, std::move(hooks));
   FlushStore();
   s->bot = std::make_unique<Bot>(botKind, options.name, botSeed);
   s->botDrives = botKind != BotKind::Idle;
