@@ -1,7 +1,7 @@
-// A browser keeps Web Audio silent until the player does something on the page. SDL's own
-// resume listens for touchstart, which does not count as such a gesture on Chrome for
-// Android, and it listens only once. This resumes on the events that do count, and keeps
-// listening until the sound runs.
+// A browser keeps Web Audio silent until a gesture on the page. SDL resumes its context from
+// the first touchstart, mousedown or keydown only, once each; where that first event does not
+// count as a gesture, the sound would never start. This tries again on every gesture until
+// the sound runs.
 (function () {
   if (typeof document === 'undefined') return;
   var events = ['touchend', 'pointerup', 'mousedown', 'keydown'];
