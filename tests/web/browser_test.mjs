@@ -259,6 +259,7 @@ async function browserPlays({seed, rivals}) {
     await page.keyboard.press('Escape');
     await sleep(300);
     const pausedAt = await playerY(page);
+    await page.screenshot({path: join(shotsDir, 'web-pause.png')});
     await sleep(1000);
     assert.equal(await playerY(page), pausedAt, 'the climber moved under the pause menu');
     await page.keyboard.press('Escape');
