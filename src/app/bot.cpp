@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/scene_query.h"
 #include "game/race_state.h"
 #include "game/runners/climber.h"
 #include "game/vocabulary.h"
@@ -45,8 +44,8 @@ void Bot::BeforeFrame(eng::Game& game) {
   if (game.SceneLoads() != sceneLoadsAtWinMenu_) winMenuSeenAt_ = -1;
   if (focusLostFrames_ > 0 && --focusLostFrames_ == 0) game.SetFocus(true);
   // First menu: type the name once, then start.
-  if (auto* field = ShownTextField(scene)) {
-    auto starts = ShownButtons(scene, "start");
+  if (auto* field = ui_.TextField(scene)) {
+    auto starts = ui_.Buttons(scene, "start");
     if (!starts.empty()) {
       field->text = name_;
       starts.front()->Click();
@@ -54,7 +53,7 @@ void Bot::BeforeFrame(eng::Game& game) {
     }
   }
   // Win menu: continue one second after it opens.
-  auto conts = ShownButtons(scene, "continue");
+  auto conts = ui_.Buttons(scene, "continue");
   if (!conts.empty()) {
     if (winMenuSeenAt_ < 0) {
       winMenuSeenAt_ = game.Time();
@@ -65,7 +64,7 @@ void Bot::BeforeFrame(eng::Game& game) {
     }
   }
   if (giveUp_) {
-    auto gives = ShownButtons(scene, "give up");
+    auto gives = ui_.Buttons(scene, "give up");
     if (!gives.empty()) gives.front()->Click();
   }
 
@@ -82,7 +81,7 @@ void Bot::BeforeFrame(eng::Game& game) {
       if (random_.Value() < 0.02f) holding_ = !holding_;
       hold = holding_;
       if (random_.Value() < 0.003f) {
-        auto any = ShownButtons(scene);
+        auto any = ui_.Buttons(scene);
         if (!any.empty()) any[static_cast<size_t>(random_.Range(0, static_cast<int>(any.size())))]->Click();
       }
       if (focusLostFrames_ == 0 && random_.Value() < 0.001f) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/shown_ui.h"
 #include "engine/core/game.h"
 #include "engine/core/random.h"
 
@@ -25,6 +26,7 @@ class Bot {
   std::string name_;
   bool giveUp_;
   eng::Random random_;
+  ShownUi ui_;
   double winMenuSeenAt_ = -1;
   int sceneLoadsAtWinMenu_ = -1;
   bool holding_ = false;

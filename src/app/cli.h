@@ -22,6 +22,7 @@ struct PlayOptions {
   std::string screenshot;
   double after = 0;
   bool frameStats = false;
+  double quitAfter = -1;  // wall seconds; negative: play until closed
   uint64_t seed = 0;
   bool seedSet = false;
 };

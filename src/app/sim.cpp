@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -21,6 +23,30 @@ namespace dropline {
 namespace {
 
 using nlohmann::json;
+
+// With --stats: at the end of the run, the game time played against the wall time it took.
+class SimStats {
+ public:
+  SimStats(const eng::Game& game, std::ostream* out)
+      : game_(game), out_(out), gameStart_(game.Time()), wallStart_(std::chrono::steady_clock::now()) {}
+  SimStats(const SimStats&) = delete;
+  SimStats& operator=(const SimStats&) = delete;
+  ~SimStats() {
+    if (!out_) return;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    const double played = game_.Time() - gameStart_;
+    char line[160];
+    std::snprintf(line, sizeof line, "sim-stats: %.1f game s in %.3f wall s, %.0f game s per wall s\n", played, wall,
+                  wall > 0 ? played / wall : 0.0);
+    *out_ << line << std::flush;
+  }
+
+ private:
+  const eng::Game& game_;
+  std::ostream* out_;
+  double gameStart_;
+  std::chrono::steady_clock::time_point wallStart_;
+};
 
 struct RunnerTrack {
   std::string slot;
@@ -64,7 +90,8 @@ class RaceRecorder {
  public:
   RaceRecorder(eng::Game& game, int number) : game_(game) {
     record_["race"] = number;
-    if (auto* d = FindBehaviour<LevelDirector>(game.scene())) {
+    director_.Reset(FindBehaviour<LevelDirector>(game.scene()));
+    if (LevelDirector* d = director_.Get()) {
       record_["season"] = d->SeasonCode();
       record_["episode"] = season_rules::EpisodeOf(d->SeasonCode());
       record_["stage"] = d->stage;
@@ -114,7 +141,7 @@ class RaceRecorder {
         if (runners_[i].finish) ++ahead;
       place_ = ahead + 1;
     }
-    if (auto* d = FindBehaviour<LevelDirector>(game_.scene()); d && d->Advanced()) level_ = d->DrawnLevelName();
+    if (LevelDirector* d = director_.Get(); d && d->Advanced()) level_ = d->DrawnLevelName();
   }
 
   bool Decided() const { return decision_.has_value(); }
@@ -158,6 +185,7 @@ class RaceRecorder {
   }
 
   eng::Game& game_;
+  eng::Ref<LevelDirector> director_;  // looked up once: the scene this recorder watches keeps it
   json record_ = json::object();
   bool tracked_ = false;
   bool sawHeld_ = false;
@@ -203,6 +231,7 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
   Bot bot(options.player, options.name, options.seed, options.giveUp);
 
   std::optional<RaceRecorder> current;
+  const SimStats stats(game, options.stats ? &err : nullptr);
   int printed = 0;
   int seenLoads = game.SceneLoads();
   double sceneStarted = game.Time();
@@ -249,11 +278,12 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--name", opts->name, "name typed in the first menu");
   cmd->add_flag("--give-up", opts->giveUp, "press the give-up button after a loss");
   cmd->add_option("--prefs", opts->prefsPath, "store to play from (default: a fresh one in memory)");
+  cmd->add_flag("--stats", opts->stats, "at the end, print game seconds played per wall second on stderr");
   auto json = std::make_shared<bool>(false);
   cmd->add_flag("--json", *json, "output is JSON lines (always)");
   cmd->footer(
       "usage: dropline sim [--races N] [--seed S] [--season 1-5] [--stage 1-3] "
-      "[--player idle|hold|smart|random] [--name NAME] [--give-up] [--prefs PATH]");
+      "[--player idle|hold|smart|random] [--name NAME] [--give-up] [--prefs PATH] [--stats]");
   cmd->callback([opts, player, json, &exitCode] {
     ParseBotKind(*player, opts->player);
     exitCode = RunSim(*opts, std::cout, std::cerr);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -15,9 +16,11 @@
 #include "app/frontend/frame_stats.h"
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_sdl.h"
+#include "app/frontend/redraw_policy.h"
 #include "app/frontend/renderer.h"
 #include "app/frontend/textures.h"
 #include "app/frontend/ui_draw.h"
+#include "app/frontend/ui_facts.h"
 #include "app/frontend/ui_hit.h"
 #include "app/host.h"
 #include "backends/imgui_impl_opengl3.h"
@@ -98,6 +101,25 @@ struct PointerState {
   }
 };
 
+// Where the swap does not wait for the display (no vsync, Xvfb), holds to 60 frames a second by
+// sleeping to the next frame's due time; a frame that ran late starts the schedule again.
+void PaceFrame(Uint64& deadline, Uint64 frameTicks) {
+  deadline += frameTicks;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (now >= deadline) {
+    deadline = now;
+    return;
+  }
+  const auto ms = static_cast<Uint32>(std::lround(Seconds(now, deadline) * 1000.0));
+  if (ms > 0) SDL_Delay(ms);
+}
+
+void ClearFrame(int width, int height) {
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 class SdlSession {
  public:
   ~SdlSession() {
@@ -162,6 +184,7 @@ int RunWindow(const PlayOptions& options) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+  io.ConfigInputTextCursorBlink = false;  // a blinking caret would redraw an idle menu twice a second
   ImGui::StyleColorsDark();
 
   int exitCode = 0;
@@ -197,6 +220,8 @@ int RunWindow(const PlayOptions& options) {
       eng::Game& game = *host->game;
       Bot bot(botKind, options.name, botSeed);
       FrameStats stats;
+      UiInspector uiInspector;
+      RedrawPolicy redraw;
       PointerState pointer;
       bool running = true, minimised = false, focused = true, enter = false;
       const double startTime = game.Time();
@@ -214,7 +239,9 @@ int RunWindow(const PlayOptions& options) {
         SDL_GetWindowSize(sdl.window, &winW, &winH);
         const eng::Vec2 win{static_cast<float>(winW), static_cast<float>(winH)};
         SDL_Event e;
+        bool hadEvent = false;
         while (SDL_PollEvent(&e)) {
+          hadEvent = true;
           ImGui_ImplSDL2_ProcessEvent(&e);
           rumble->HandleEvent(e);
           switch (e.type) {
@@ -301,10 +328,18 @@ int RunWindow(const PlayOptions& options) {
         rumble->Update();
         const Uint64 simEnd = SDL_GetPerformanceCounter();
 
-        // Rendering: the scene, then the UI over it (whose presses click between frames).
+        // Rendering: the scene, then the UI over it (whose presses click between frames). Under an
+        // opaque full-window picture the scene is not drawn; an unchanged menu is not drawn again.
+        const bool lastFrame = screenshot && game.Time() - startTime >= options.after;
+        const UiFacts uiFacts = uiInspector.Inspect(game.scene(), win);
+        if (!redraw.Due(!uiFacts.coversWindow, hadEvent || enter, uiFacts.signature) && !lastFrame) {
+          PaceFrame(deadline, kFrameTicks);
+          continue;
+        }
         int fbW = 0, fbH = 0;
         SDL_GL_GetDrawableSize(sdl.window, &fbW, &fbH);
-        renderer.Draw(game, fbW, fbH);
+        if (uiFacts.coversWindow) ClearFrame(fbW, fbH);
+        else renderer.Draw(game, fbW, fbH);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -317,7 +352,7 @@ int RunWindow(const PlayOptions& options) {
           enter = false;
           if (eng::Button* start = FirstMenuStartButton(game.scene())) start->Click();
         }
-        if (screenshot && game.Time() - startTime >= options.after) {
+        if (lastFrame) {
           // The last frame: its pixels are the screenshot, and its time counts in no figure.
           if (!WriteScreenshot(options.screenshot, fbW, fbH)) {
             std::cerr << "dropline: cannot write the screenshot " << options.screenshot << '\n';
@@ -328,19 +363,9 @@ int RunWindow(const PlayOptions& options) {
         SDL_GL_SwapWindow(sdl.window);
         const Uint64 frameEnd = SDL_GetPerformanceCounter();
         stats.Add(Seconds(frameStart, simEnd) * 1000.0, Seconds(simEnd, frameEnd) * 1000.0);
-
-        // Where the swap does not wait for the display (no vsync, Xvfb), hold to 60 frames a second:
-        // sleep most of the way to the next frame's due time, then wait out the last moment.
-        deadline += kFrameTicks;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (now >= deadline) {
-          deadline = now;  // late: start the schedule again from here
-        } else {
-          const double left = Seconds(now, deadline);
-          if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000.0));
-          while (SDL_GetPerformanceCounter() < deadline) {
-          }
-        }
+        if (options.frameStats && stats.Count() == 1) std::cout << "frame-stats: first frame shown" << std::endl;
+        if (options.quitAfter >= 0 && Seconds(wallStart, frameEnd) >= options.quitAfter) break;
+        PaceFrame(deadline, kFrameTicks);
       }
       if (options.frameStats) std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
     }

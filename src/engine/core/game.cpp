@@ -1,6 +1,7 @@
 #include "engine/core/game.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/physics/physics_world.h"
 #include "engine/services/analytics.h"
@@ -11,6 +12,8 @@ namespace {
 // Frame steps are floats summed in double: five 0.02f frames fall 2e-9 s short of 0.1 s. Waits
 // and delays end on the frame that reaches them within float precision.
 constexpr double kTimeSlack = 1e-6;
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
 
 Game::Game(GameConfig config, Services services) : config_(config), services_(services), random_(config.seed) {
@@ -58,6 +61,9 @@ void Game::PerformLoad(int buildIndex) {
 }
 
 void Game::Frame(float dt) {
+  const double started = timing_ ? Now() : 0;
+  framePhysics_ = 0;
+  frameSteps_ = 0;
   inFrame_ = true;
   dt = std::clamp(dt, 0.0f, config_.maxFrameStep);
   deltaTime_ = dt;
@@ -70,6 +76,13 @@ void Game::Frame(float dt) {
   RunRoutines();
   scene_->ProcessDestroys(time_ + kTimeSlack, false);
   inFrame_ = false;
+  // A frame that ends in a scene load is not a race frame: the load is left out of both sums.
+  if (timing_ && pendingLoad_ < 0) {
+    timingSums_.frameSeconds += Now() - started;
+    timingSums_.physicsSeconds += framePhysics_;
+    timingSums_.steps += frameSteps_;
+    ++timingSums_.frames;
+  }
   if (pendingLoad_ >= 0) PerformLoad(pendingLoad_);
 }
 
@@ -96,7 +109,12 @@ void Game::RunPhysicsSteps(float dt) {
       Behaviour* b = s.behaviours_[i];
       if (b && b->started_ && b->IsActiveAndEnabled()) b->OnPhysicsStep();
     }
+    const double stepStarted = timing_ ? Now() : 0;
     s.Physics().Step(config_.fixedStep);
+    if (timing_) {
+      framePhysics_ += Now() - stepStarted;
+      ++frameSteps_;
+    }
   }
 }
 
