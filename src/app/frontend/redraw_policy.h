@@ -1,7 +1,8 @@
 #pragma once
-// When a frame must be drawn: always while the 3D scene shows (it moves), and otherwise only
-// when what the UI shows has changed, or for a few frames after an input or window event (Dear
-// ImGui takes a frame or two to show hovers, presses and focus).
+// When a frame must be drawn: always while the 3D scene shows (it moves); for a few frames after
+// an input or window event (Dear ImGui takes a frame or two to show hovers, presses and focus);
+// and when what the UI shows has changed, at most every second frame: a menu whose only motion
+// is a pulsing button looks the same at 30 frames a second and costs half as much to draw.
 #include <cstdint>
 
 namespace dropline {
@@ -9,12 +10,18 @@ namespace dropline {
 class RedrawPolicy {
  public:
   static constexpr int kSettleFrames = 3;
+  static constexpr int kUiChangeInterval = 2;  // frames between draws for UI changes alone
 
   bool Due(bool sceneShown, bool hadEvent, uint64_t uiSignature) {
     if (hadEvent) settle_ = kSettleFrames;
-    const bool due = first_ || sceneShown || settle_ > 0 || uiSignature != last_;
+    ++sinceDrawn_;
+    const bool changed = uiSignature != drawn_ && sinceDrawn_ >= kUiChangeInterval;
+    const bool due = first_ || sceneShown || settle_ > 0 || changed;
     if (settle_ > 0) --settle_;
-    last_ = uiSignature;
+    if (due) {
+      drawn_ = uiSignature;
+      sinceDrawn_ = 0;
+    }
     first_ = false;
     return due;
   }
@@ -22,7 +29,8 @@ class RedrawPolicy {
  private:
   bool first_ = true;
   int settle_ = 0;
-  uint64_t last_ = 0;
+  int sinceDrawn_ = 0;
+  uint64_t drawn_ = 0;  // the signature of the last drawn frame
 };
 
 }  // namespace dropline
