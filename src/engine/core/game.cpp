@@ -107,7 +107,7 @@ void Game::RunPhysicsSteps(float dt) {
     size_t n = s.behaviours_.size();
     for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i) {
       Behaviour* b = s.behaviours_[i];
-      if (b && b->started_ && b->IsActiveAndEnabled()) b->OnPhysicsStep();
+      if (b && b->started_ && b->callbacks_.step && b->IsActiveAndEnabled()) b->OnPhysicsStep();
     }
     const double stepStarted = timing_ ? Now() : 0;
     s.Physics().Step(config_.fixedStep);
@@ -124,7 +124,7 @@ void Game::RunFrameCallbacks() {
   size_t n = s.behaviours_.size();
   for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i) {
     Behaviour* b = s.behaviours_[i];
-    if (!b || !b->IsActiveAndEnabled()) continue;
+    if (!b || (b->started_ && !b->callbacks_.frame) || !b->IsActiveAndEnabled()) continue;
     if (!b->started_) {
       b->started_ = true;
       b->OnFirstFrame();

@@ -16,6 +16,26 @@ class Object;
 class Scene;
 class Game;
 class Component;
+class Behaviour;
+
+// Whether a component class overrides the per-frame and per-step callbacks; the game loop skips
+// behaviours that would only run the empty defaults.
+struct CallbackUse {
+  bool frame = true;
+  bool step = true;
+};
+template <class T>
+constexpr CallbackUse CallbackUseOf() {
+  if constexpr (requires {
+                  &T::OnFrame;
+                  &T::OnPhysicsStep;
+                }) {
+    return {!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>,
+            !std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>};
+  } else {
+    return {};
+  }
+}
 
 // Maps references inside a copied template onto the copy.
 class RefRemap {
@@ -114,6 +134,8 @@ class Component {
   virtual void Attached() {}
   virtual void Detached() {}
   virtual void EnabledChanged() {}
+  // Unknown classes use both callbacks.
+  virtual CallbackUse Callbacks() const { return {}; }
 
   // The concrete class's kind number; copies keep it.
   int Kind() const {
@@ -161,6 +183,10 @@ class Cloneable : public Base {
   using Base::Base;
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  // A class derived further without its own Cloneable may override what Derived does not.
+  CallbackUse Callbacks() const override {
+    return typeid(*this) == typeid(Derived) ? CallbackUseOf<Derived>() : CallbackUse{};
   }
 };
 

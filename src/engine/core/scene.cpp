@@ -73,7 +73,10 @@ void Scene::Renamed(Object& o, const std::string& oldName) {
 
 void Scene::Register(Component& c) {
   if (!live_) return;
-  if (auto* b = As<Behaviour>(&c)) behaviours_.push_back(b);
+  if (auto* b = As<Behaviour>(&c)) {
+    b->callbacks_ = b->Callbacks();
+    behaviours_.push_back(b);
+  }
   c.Attached();
 }
 
