@@ -25,7 +25,8 @@ bench: build
 
 # Window, start-up, frame and simulator figures side by side with their floors; prints the
 # table BENCHMARKS.md holds. PERF_ARGS passes options (e.g. --rounds 5).
-perf: build
+perf:
+	@$(MAKE) --no-print-directory build >/dev/null
 	@bash scripts/bootstrap python3
 	@BUILD=$(BUILD) python3 scripts/perf.py $(PERF_ARGS)
 
