@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: bootstrap configure build test play bench perf soak test-sanitize format clean
+.PHONY: bootstrap configure build test play bench perf soak test-sanitize format clean screens
 
 bootstrap:
 	@bash scripts/bootstrap
@@ -19,6 +19,10 @@ test: build
 
 play: build
 	@$(BUILD)/dropline
+
+# The gallery of key moments in docs/screens/, portrait and landscape, drawn under Xvfb.
+screens: build
+	@bash scripts/screens $(BUILD)/dropline docs/screens
 
 bench: build
 	@$(BUILD)/dropline_bench

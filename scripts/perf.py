@@ -2,8 +2,9 @@
 """`make perf`: the window, start-up, frame and simulator figures, measured side by side.
 
 Every window figure is taken under one Xvfb with Mesa's llvmpipe, each round running the
-floor (build/dropline_gl_floor: a bare SDL2 + OpenGL window that only clears and swaps, paced
-like the game) next to the game, so each ratio is against a floor measured in the same run.
+floors next to the game, so each ratio is against a floor measured in the same run: for CPU,
+build/dropline_gl_floor (a bare SDL2 + OpenGL window that only clears and swaps, paced like the
+game); for start-up, build/dropline_bare_window (the same window, one cleared frame).
 Rounds repeat; a figure is printed as min / median / max over the rounds. The output is the
 markdown table that BENCHMARKS.md holds.
 """
@@ -22,6 +23,7 @@ import time
 BUILD = os.environ.get("BUILD", "build")
 GAME = os.path.join(BUILD, "dropline")
 FLOOR = os.path.join(BUILD, "dropline_gl_floor")
+BARE = os.path.join(BUILD, "dropline_bare_window")
 BENCH = os.path.join(BUILD, "dropline_bench")
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -146,7 +148,7 @@ def main():
         race = [GAME, "--prefs", fresh_store(tmp, "race.db"), "--player", "smart", "--seed", "3", "--quit-after",
                 str(warm + 2 + args.window + 5)]
         rows["race"].append(idle_cores(race, env, warm + 2, args.window))
-        s, rss = first_frame([FLOOR, "--quit-after", "0"], env)
+        s, rss = first_frame([BARE], env)
         rows["floor_start"].append(s)
         rows["floor_rss"].append(rss)
         s, rss = first_frame([GAME, "--prefs", fresh_store(tmp, "start.db"), "--frame-stats", "--quit-after", "0"], env)
@@ -182,7 +184,7 @@ def main():
     print(f"| A race | `dropline --player smart`, CPU cores from {warm + 2:.0f} s (racing) for {args.window:.0f} s | "
           f"{spread(rows['race'], f2)} cores; {spread(ratio(rows['race'], rows['floor']), f2)} × the floor | "
           "≤ 1.0 core |")
-    print(f"| Start-up to the first frame | spawn to the first swap: `dropline` against `dropline_gl_floor` | "
+    print(f"| Start-up to the first frame | spawn to the first swap: `dropline` against `dropline_bare_window` | "
           f"{spread([x * 1000 for x in rows['game_start'] if x], f0)} ms against "
           f"{spread([x * 1000 for x in rows['floor_start'] if x], f0)} ms; "
           f"{spread(ratio(rows['game_start'], rows['floor_start']), f2)} × | ≤ 1.6 × |")

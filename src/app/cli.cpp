@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -59,6 +60,11 @@ int RunCli(int argc, char** argv, WindowRunner runWindow) {
   app.add_option("--after", play.after, "Seconds of play before the screenshot")
       ->type_name("SECONDS")
       ->check(CLI::NonNegativeNumber);
+  app.add_flag("--fast", play.fast, "Play up to a second before the screenshot without drawing");
+  app.add_option("--until", play.until, "Play without drawing until OBJECT is shown; --after counts from there")
+      ->type_name("OBJECT");
+  std::string size;
+  app.add_option("--size", size, "Window size in pixels")->type_name("WxH");
   app.add_flag("--frame-stats", play.frameStats, "Print frame time statistics at exit");
   app.add_option("--quit-after", play.quitAfter, "Quit after SECONDS of wall time (0: once the first frame is shown)")
       ->type_name("SECONDS")
@@ -72,7 +78,8 @@ int RunCli(int argc, char** argv, WindowRunner runWindow) {
 
   std::string top =
       "usage: dropline [--prefs PATH] [--name NAME] [--player KIND] [--screenshot FILE] "
-      "[--after SECONDS] [--frame-stats] [--quit-after SECONDS] [--seed N] | dropline ";
+      "[--after SECONDS] [--fast] [--until OBJECT] [--size WxH] [--frame-stats] [--quit-after SECONDS] [--seed N] | "
+      "dropline ";
   for (size_t i = 0; const CLI::App* sub : std::as_const(app).get_subcommands([](const CLI::App*) { return true; })) {
     top += (i++ ? "|" : "") + sub->get_name();
   }
@@ -89,6 +96,9 @@ int RunCli(int argc, char** argv, WindowRunner runWindow) {
 
   play.prefsPath = DroplinePrefsPath(prefsArg);
   play.seedSet = seed->count() > 0;
+  if (!size.empty() &&
+      (std::sscanf(size.c_str(), "%dx%d", &play.width, &play.height) != 2 || play.width <= 0 || play.height <= 0))
+    return ReportWrongCall(app, "--size takes WIDTHxHEIGHT, e.g. 960x540");
   if (runWindow == nullptr) {
     std::cerr << "dropline: this build has no window; use 'dropline sim'\n";
     return 1;

@@ -21,6 +21,9 @@ struct PlayOptions {
   std::string player = "idle";
   std::string screenshot;
   double after = 0;
+  bool fast = false;          // play without drawing up to a second before the screenshot
+  std::string until;          // play without drawing until an object of this name is shown; --after counts from there
+  int width = 0, height = 0;  // window size asked for; 0: the default
   bool frameStats = false;
   double quitAfter = -1;  // wall seconds; negative: play until closed
   uint64_t seed = 0;

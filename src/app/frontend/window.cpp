@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "app/frontend/ui_facts.h"
 #include "app/frontend/ui_hit.h"
 #include "app/host.h"
+#include "app/quit.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
@@ -36,6 +38,8 @@ namespace {
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// Taken before main runs, so start-up counts from as early as the program can see.
+const auto kProgramStart = std::chrono::steady_clock::now();
 
 double Seconds(Uint64 from, Uint64 to) {
   return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -131,20 +135,38 @@ class SdlSession {
   SDL_GLContext context = nullptr;
 };
 
+// Plays fixed frames without drawing until `done`, so a screenshot of a late moment needs no
+// minute of waiting.
+// Gives up after ten minutes of game time, when the moment never comes.
+template <typename Done>
+void FastForward(eng::Game& game, Bot& bot, bool botDrives, Done done) {
+  const double limit = game.Time() + 600;
+  game.Frame(static_cast<float>(kFrameSeconds));  // the first frame is seen before anyone acts
+  while (!done() && game.Time() < limit) {
+    if (botDrives) bot.BeforeFrame(game);
+    game.Frame(static_cast<float>(kFrameSeconds));
+  }
+}
+
 }  // namespace
 
 int RunWindow(const PlayOptions& options) {
-  BotKind botKind;
-  if (!ParseBotKind(options.player, botKind)) {
+  BotKind botKind = BotKind::Idle;
+  // "none" leaves every press to a person, even for a screenshot of the first menu.
+  const bool noBot = options.player == "none";
+  if (!noBot && !ParseBotKind(options.player, botKind)) {
     std::cerr << "dropline: unknown player '" << options.player << "' (idle, hold, smart or random)\n";
     return 2;
   }
   const bool screenshot = !options.screenshot.empty();
   // The bot plays for screenshots, and when asked for one that does more than stand by.
-  const bool botDrives = screenshot || botKind != BotKind::Idle;
+  const bool botDrives = !noBot && (screenshot || botKind != BotKind::Idle);
 
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // SDL would turn the signals into a bare quit; ours make them a focus loss first.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallQuitSignals();
   const char* noDisplay = "dropline: no display found; use 'dropline sim' to play headless\n";
   if (!DisplayAvailable()) {
     std::cerr << noDisplay;
@@ -168,6 +190,10 @@ int RunWindow(const PlayOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   int width, height;
   WindowSize(width, height);
+  if (options.width > 0 && options.height > 0) {
+    width = std::max(options.width, kMinWindowWidth);
+    height = std::max(options.height, kMinWindowHeight);
+  }
   sdl.window = SDL_CreateWindow("Dropline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (sdl.window) sdl.context = SDL_GL_CreateContext(sdl.window);
@@ -177,7 +203,7 @@ int RunWindow(const PlayOptions& options) {
   }
   SDL_GL_MakeCurrent(sdl.window, sdl.context);
   SDL_GL_SetSwapInterval(1);
-  SDL_SetWindowMinimumSize(sdl.window, 180, 320);
+  SDL_SetWindowMinimumSize(sdl.window, kMinWindowWidth, kMinWindowHeight);
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -229,6 +255,19 @@ int RunWindow(const PlayOptions& options) {
       Uint64 last = wallStart;
       const auto kFrameTicks = static_cast<Uint64>(static_cast<double>(SDL_GetPerformanceFrequency()) * kFrameSeconds);
       Uint64 deadline = wallStart;
+      double shotTime = startTime + options.after;
+      if (!options.until.empty()) {
+        // A label counts as shown once it says something: the finished banner waits empty.
+        FastForward(game, bot, botDrives, [&] {
+          const eng::Object* o = game.scene().Find(options.until);
+          const auto* label = o ? o->Get<eng::TextLabel>() : nullptr;
+          return o && (!label || !label->text.empty());
+        });
+        shotTime = game.Time() + options.after;
+      } else if (options.fast) {
+        FastForward(game, bot, botDrives, [&] { return game.Time() >= shotTime - 1.0; });
+      }
+      last = deadline = SDL_GetPerformanceCounter();
 
       while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -308,7 +347,10 @@ int RunWindow(const PlayOptions& options) {
             default: break;
           }
         }
-        if (!running) break;
+        if (!running || QuitSignalled()) {
+          LoseFocusToQuit(game, focused);
+          break;
+        }
         if (minimised) {
           // Paused: no frames until the window comes back.
           SDL_WaitEventTimeout(nullptr, 100);
@@ -330,7 +372,7 @@ int RunWindow(const PlayOptions& options) {
 
         // Rendering: the scene, then the UI over it (whose presses click between frames). Under an
         // opaque full-window picture the scene is not drawn; an unchanged menu is not drawn again.
-        const bool lastFrame = screenshot && game.Time() - startTime >= options.after;
+        const bool lastFrame = screenshot && game.Time() >= shotTime;
         const UiFacts uiFacts = uiInspector.Inspect(game.scene(), win);
         if (!redraw.Due(!uiFacts.coversWindow, hadEvent || enter, uiFacts.signature) && !lastFrame) {
           PaceFrame(deadline, kFrameTicks);
@@ -340,6 +382,7 @@ int RunWindow(const PlayOptions& options) {
         SDL_GL_GetDrawableSize(sdl.window, &fbW, &fbH);
         if (uiFacts.coversWindow) ClearFrame(fbW, fbH);
         else renderer.Draw(game, fbW, fbH);
+        ui.Prepare(game.scene(), win);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -362,12 +405,19 @@ int RunWindow(const PlayOptions& options) {
         }
         SDL_GL_SwapWindow(sdl.window);
         const Uint64 frameEnd = SDL_GetPerformanceCounter();
+        if (stats.Count() == 0 && options.frameStats)
+          std::cout
+              << "start-up: first frame shown after "
+              << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count()
+              << " ms" << std::endl;
         stats.Add(Seconds(frameStart, simEnd) * 1000.0, Seconds(simEnd, frameEnd) * 1000.0);
-        if (options.frameStats && stats.Count() == 1) std::cout << "frame-stats: first frame shown" << std::endl;
         if (options.quitAfter >= 0 && Seconds(wallStart, frameEnd) >= options.quitAfter) break;
         PaceFrame(deadline, kFrameTicks);
       }
-      if (options.frameStats) std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
+      if (options.frameStats) {
+        std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
+        std::cout << ui.AtlasSummary() << std::endl;
+      }
     }
     host.reset();
     ImGui_ImplOpenGL3_Shutdown();

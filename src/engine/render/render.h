@@ -23,6 +23,9 @@ struct Sprite {
   Texture* texture = nullptr;
   std::string file;
   Color tint{1, 1, 1, 1};
+  // Nine-slice: this many texture pixels at each edge keep their shape when the sprite is
+  // stretched; 0 stretches the whole picture.
+  int border = 0;
 };
 
 class Material {
