@@ -51,6 +51,13 @@ void RegisterCommand(CommandRegistrar registrar);
 // returns 2, the exit code of a wrong call.
 int ReportWrongCall(const CLI::App& command, const std::string& reason);
 
+// Checks of option values shared by play and sim: "" when the text is fine, else why not.
+// A seed is a whole number from 0 to 2^64-1; seconds are finite and not negative.
+std::string SeedProblem(const std::string& text);
+std::string SecondsProblem(const std::string& text);
+// A name as the first menu's field would take it: cut at a character boundary to its limit.
+std::string FitName(const std::string& name);
+
 // The built-in commands; RunCli adds them itself.
 void AddPrefsCommand(CLI::App& app, int& exitCode);
 void AddHashCommand(CLI::App& app, int& exitCode);

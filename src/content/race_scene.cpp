@@ -21,6 +21,7 @@
 #include "game/presentation/spinner.h"
 #include "game/presentation/ui_bounce.h"
 #include "game/presentation/win_particles.h"
+#include "game/shell/shared_store_notice.h"
 #include "game/vocabulary.h"
 
 namespace dropline::content {
@@ -343,10 +344,14 @@ void BuildRaceScene(eng::Scene& s) {
   titleClip.length = 2;
   title.Add<LoopingClip>();
   ui.Label("Tagline", &first, {0, 420}, {1000, 120}, "Rappel down the wall. Hold to drop faster.", 44, false, kDim);
+  ui.Label("SharedStoreNotice", &first, {0, 300}, {1000, 60}, "progress is being kept by another Dropline window", 36,
+           false, kGold)
+      .GetObject()
+      .Add<SharedStoreNotice>();
   ui.Label("NameCaption", &first, {0, 150}, {700, 60}, "YOUR NAME", 44, true);
   Object& nameField = ui.Picture("NameField", &first, {40, 40}, {620, 110}, lib.panel).GetObject();
   auto& input = nameField.Add<eng::TextInputField>();
-  input.maxBytes = 32;
+  input.maxBytes = kNameFieldMaxBytes;
   eng::Image& mainFlag =
       ui.Picture("MainFlagg", &first, {-330, 40}, {96, 66}, game.assets().Find<eng::Sprite>(PlayerFlagCode()));
   eng::Ref<RaceHud> hudRef(&gc);
