@@ -15,6 +15,13 @@ namespace {
 // and delays end on the frame that reaches them within float precision.
 constexpr double kTimeSlack = 1e-6;
 
+// Runs its function when the scope ends, after everything declared later has gone.
+template <class F>
+struct AtScopeEnd {
+  F f;
+  ~AtScopeEnd() { f(); }
+};
+
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
 
@@ -66,6 +73,16 @@ void Game::Frame(float dt) {
   const double started = timing_ ? Now() : 0;
   framePhysics_ = 0;
   frameSteps_ = 0;
+  bool loads = false;
+  // Declared before the store's batch, so the batch's commit counts in the frame. A frame that ends
+  // in a scene load is not a race frame: it is left out of both sums.
+  AtScopeEnd timer{[&] {
+    if (!timing_ || loads) return;
+    timingSums_.frameSeconds += Now() - started;
+    timingSums_.physicsSeconds += framePhysics_;
+    timingSums_.steps += frameSteps_;
+    ++timingSums_.frames;
+  }};
   inFrame_ = true;
   dt = std::clamp(dt, 0.0f, config_.maxFrameStep);
   deltaTime_ = dt;
@@ -83,14 +100,8 @@ void Game::Frame(float dt) {
   RunRoutines();
   scene_->ProcessDestroys(time_ + kTimeSlack, false);
   inFrame_ = false;
-  // A frame that ends in a scene load is not a race frame: the load is left out of both sums.
-  if (timing_ && pendingLoad_ < 0) {
-    timingSums_.frameSeconds += Now() - started;
-    timingSums_.physicsSeconds += framePhysics_;
-    timingSums_.steps += frameSteps_;
-    ++timingSums_.frames;
-  }
-  if (pendingLoad_ >= 0) PerformLoad(pendingLoad_);
+  loads = pendingLoad_ >= 0;
+  if (loads) PerformLoad(pendingLoad_);
 }
 
 void Game::RunFirstFrames() {
