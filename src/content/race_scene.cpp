@@ -18,10 +18,12 @@
 #include "game/presentation/camera_follow.h"
 #include "game/presentation/hide_under_menus.h"
 #include "game/presentation/looping_clip.h"
+#include "game/presentation/race_sounds.h"
 #include "game/presentation/spinner.h"
 #include "game/presentation/ui_bounce.h"
 #include "game/presentation/win_particles.h"
 #include "game/shell/shared_store_notice.h"
+#include "game/shell/start_needs_name.h"
 #include "game/vocabulary.h"
 
 namespace dropline::content {
@@ -355,9 +357,18 @@ void BuildRaceScene(eng::Scene& s) {
   eng::Image& mainFlag =
       ui.Picture("MainFlagg", &first, {-330, 40}, {96, 66}, game.assets().Find<eng::Sprite>(PlayerFlagCode()));
   eng::Ref<RaceHud> hudRef(&gc);
-  Object& startButton = ui.Button("StartButton", &first, {0, -260}, {560, 170}, "Start", [hudRef] {
+  eng::Ref<eng::TextInputField> fieldRef(&input);
+  Object& startButton = ui.Button("StartButton", &first, {0, -260}, {560, 170}, "Start", [hudRef, fieldRef] {
+    // Checked at the press too: a blank name never starts a race, however the press arrives.
+    if (const eng::TextInputField* f = fieldRef.Get(); f && IsBlankName(f->text)) return;
     if (RaceHud* g = hudRef.Get()) g->ConfirmName();
   });
+  Object& nameHint = ui.Label("NameHint", &first, {0, -95}, {800, 60}, "Type a name to start", 42, true).GetObject();
+  nameHint.SetActive(false);
+  auto& needsName = first.Add<StartNeedsName>();
+  needsName.nameField = &input;
+  needsName.startButton = startButton.Get<eng::Button>();
+  needsName.hint = &nameHint;
   auto& bob = startButton.Add<UiBounce>();
   bob.idleTime = 1.5f;
   bob.scaleAmplitude = 1.08f;
@@ -382,6 +393,10 @@ void BuildRaceScene(eng::Scene& s) {
   gc.playerFlag = &mainFlag;
   gc.boldFont = lib.boldFont;
   gc.normalFont = lib.normalFont;
+
+  auto& sounds = directorObject.Add<RaceSounds>();
+  sounds.hud = &gc;
+  sounds.director = &d;
 
   // ---- the director's content references ----
   d.backgrounds = lib.backgrounds;

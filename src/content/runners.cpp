@@ -6,6 +6,8 @@
 #include "content/course.h"
 #include "engine/anim/animation.h"
 #include "engine/physics/physics.h"
+#include "game/presentation/hit_feedback.h"
+#include "game/presentation/hold_feedback.h"
 #include "game/runners/look_ahead_sensor.h"
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
@@ -98,6 +100,37 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
   return {&root, &wall, &effect, &anim};
 }
 
+// The player's climber answers a hold and a hit at once, on screen and in sound.
+void AddFeedback(eng::Scene& t, Object& root, PlayerController& controller, eng::AnimationController& anim) {
+  // Sparks off the descender at the climber's waist, on the camera's side of the body.
+  Object& sparks = t.Create("RopeSlide", &root);
+  sparks.transform().SetLocalPosition({0, 0.1f, -0.5f});
+  auto& slide = sparks.Add<eng::ParticleEffect>();
+  slide.kind = eng::EffectKind::Sparks;
+  slide.color = {1, 0.75f, 0.3f, 1};
+  slide.duration = 0.5f;
+  slide.radius = 0.8f;
+  slide.particles = 32;
+
+  Object& burstObject = t.Create("HitBurst", &root);
+  auto& burst = burstObject.Add<eng::ParticleEffect>();
+  burst.kind = eng::EffectKind::Burst;
+  burst.color = {1, 0.95f, 0.8f, 1};
+  burst.duration = 0.45f;
+  burst.loop = false;
+  burst.radius = 1.2f;
+  burst.particles = 36;
+
+  auto& hold = root.Add<HoldFeedback>();
+  hold.climber = &controller;
+  hold.animator = &anim;
+  hold.slideParticles = &slide;
+  auto& hit = root.Add<HitFeedback>();
+  hit.climber = &controller;
+  hit.animator = &anim;
+  hit.burst = &burstObject;
+}
+
 Object& MakePlayer(eng::Scene& t, const Library& lib) {
   RunnerParts p = MakeRunner(t, names::kDefaultPlayerName, names::kPlayerSlot, tuning::kPlayerLayer,
                              tuning::kPlayerPhysics, lib.playerBody);
@@ -137,6 +170,7 @@ Object& MakePlayer(eng::Scene& t, const Library& lib) {
   controller.ropeDownMaterial = lib.ropeDown;
   controller.strapMaterial = lib.ropeStrap;
   controller.SetEnabled(false);
+  AddFeedback(t, root, controller, *p.anim);
   return root;
 }
 

@@ -468,7 +468,8 @@ void SceneRenderer::AddFigure(const eng::Object& o, const eng::AnimationControll
   if (H <= 1e-4f) return;
   // Lifted, tumbled and with limbs spread, a figure stays within twice its height of its root.
   if (!frustum_.SphereVisible(tf.Position(), 2 * H)) return;
-  Pose p = PoseFor(anim.State(), static_cast<float>(now - anim.StateStart()));
+  Pose p = PoseFor(anim.State(), static_cast<float>(now - anim.StateStart()), anim.GetBool(kSlideFlag));
+  const bool flash = anim.GetBool(kFlashFlag);
 
   const Mat4 root = Mul(Mul(FromTR(tf.Position(), tf.Rotation()), Translation(0, p.lift * H, 0)), RotX(p.tumble));
   const Mat4 pelvis = Mul(root, Translation(0, -0.05f * H, 0));
@@ -484,7 +485,7 @@ void SceneRenderer::AddFigure(const eng::Object& o, const eng::AnimationControll
     it.shapeScale[0] = it.shapeScale[1] = it.shapeScale[2] = diameter;
     it.capsuleExtra = std::max(0.0f, (length - diameter) * 0.5f);
     it.color = c;
-    it.emission = mat.emission;
+    it.emission = flash ? kFlashEmission : mat.emission;
     it.texture = nullptr;
     it.uv[0] = it.uv[1] = 1;
     it.unlit = mat.unlit;
@@ -553,7 +554,10 @@ void SceneRenderer::AddParticles(const eng::ParticleEffect& fx, const eng::Objec
   ParticleSpec spec{fx.kind, fx.color, fx.duration, fx.loop, fx.radius};
   const float t = static_cast<float>(now - fx.StartTime());
   const Vec3 origin = o.transform().Position();
-  const float additive = fx.kind == eng::EffectKind::Fire || fx.kind == eng::EffectKind::Sparkle ? 1.0f : 0.0f;
+  const float additive =
+      fx.kind == eng::EffectKind::Fire || fx.kind == eng::EffectKind::Sparkle || fx.kind == eng::EffectKind::Sparks
+          ? 1.0f
+          : 0.0f;
   const int count = std::clamp(fx.particles, 0, 2000);
   static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
   Particle part;
@@ -670,6 +674,7 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
     }
     camPos = co->transform().Position();
     camRot = co->transform().Rotation();
+    if (auto* c = co->Get<eng::Camera>()) camPos = camPos + c->viewShake;  // view only
   }
   camPos_ = camPos;
   camRight_ = camRot.Right();

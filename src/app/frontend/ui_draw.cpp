@@ -130,7 +130,7 @@ void UiDrawer::DrawTree(eng::Object& o, eng::Vec2 window, float scale) {
   if (enabled(label))
     if (const ShownText* t = Text(o, TextKind::Label)) DrawText(*t);
   if (enabled(field)) DrawField(*field, r, enabled(image) ? image : nullptr);
-  if (enabled(button)) DrawButton(*button, o, r);
+  if (button) DrawButton(*button, o, r);  // a disabled one is shown greyed and takes no press
   for (eng::Object* c : o.Children())
     if (!c->Get<eng::Canvas>()) DrawTree(*c, window, scale);
 }
@@ -318,13 +318,17 @@ void UiDrawer::DrawButton(eng::Button& button, const eng::Object& o, const Windo
   const bool ownLabel = HasLabelBelow(o);
   const float round = r.h * 0.25f;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const bool clicked = ImGui::InvisibleButton("##button", ImVec2(r.w, r.h));
-  const bool active = ImGui::IsItemActive(), hovered = ImGui::IsItemHovered();
+  const bool on = button.Enabled();
+  const bool clicked = ImGui::InvisibleButton("##button", ImVec2(r.w, r.h)) && on;
+  const bool active = on && ImGui::IsItemActive(), hovered = on && ImGui::IsItemHovered();
   if (!ownBackground) {
-    const ImU32 fill = active    ? IM_COL32(225, 140, 20, 255)
+    const ImU32 fill = !on       ? IM_COL32(130, 130, 140, 255)
+                       : active  ? IM_COL32(225, 140, 20, 255)
                        : hovered ? IM_COL32(255, 190, 70, 255)
                                  : IM_COL32(255, 170, 30, 255);
     dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), fill, round);
+  } else if (!on) {
+    dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), IM_COL32(60, 60, 70, 190), round);
   } else if (active) {
     dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), IM_COL32(0, 0, 0, 50), round);
   } else if (hovered) {

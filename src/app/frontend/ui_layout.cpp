@@ -68,9 +68,11 @@ struct Walk {
       const std::string_view tail = text.substr(ScrollToFit(text, textBox.w, px, advance));
       Add(o, TextKind::Field, tail, textBox, r, px, false, eng::TextAlign::Left, {0, 0, 0, 1});
     }
-    if (Enabled(button) && !HasLabelBelow(o) && !button->label.empty()) {
+    // A disabled button is still shown (dimmed), and so is its label.
+    if (button && !HasLabelBelow(o) && !button->label.empty()) {
+      const eng::Color ink = button->Enabled() ? eng::Color{1, 1, 1, 1} : eng::Color{0.8f, 0.8f, 0.82f, 1};
       if (ShownText* t = Add(o, TextKind::ButtonLabel, button->label, r, r, std::max(8.0f, r.h * kButtonTextShare),
-                             true, eng::TextAlign::Center, {1, 1, 1, 1}))
+                             true, eng::TextAlign::Center, ink))
         t->outline = OutlineFor(t->color);
     }
     for (const eng::Object* c : o.Children())

@@ -9,14 +9,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/audio_settings.h"
 #include "app/bot.h"
+#include "app/frontend/audio_device.h"
 #include "app/frontend/frame_stats.h"
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_sdl.h"
+#include "app/frontend/pause_overlay.h"
 #include "app/frontend/redraw_policy.h"
 #include "app/frontend/renderer.h"
 #include "app/frontend/textures.h"
@@ -24,6 +28,7 @@
 #include "app/frontend/ui_facts.h"
 #include "app/frontend/ui_hit.h"
 #include "app/host.h"
+#include "app/play_session.h"
 #include "app/quit.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
@@ -86,11 +91,10 @@ bool RealVideoDriver() {
 // Primary pointer sources; any of them held holds the pointer.
 struct PointerState {
   bool mouse = false;
-  bool space = false;
   std::array<SDL_FingerID, 10> fingers{};
   int fingerCount = 0;
 
-  bool Held() const { return mouse || space || fingerCount > 0; }
+  bool Held() const { return mouse || fingerCount > 0; }
   void FingerDown(SDL_FingerID id) {
     for (int i = 0; i < fingerCount; ++i)
       if (fingers[static_cast<size_t>(i)] == id) return;
@@ -122,6 +126,30 @@ void ClearFrame(int width, int height) {
   glViewport(0, 0, width, height);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+std::optional<Key> KeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Confirm;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Back;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_m: return Key::ToggleSound;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Key> PadKeyOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
+    case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
+    case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+    default: return std::nullopt;
+  }
 }
 
 class SdlSession {
@@ -235,6 +263,11 @@ int RunWindow(const PlayOptions& options) {
     auto haptics = std::make_unique<SdlHaptics>();
     SdlHaptics* rumble = haptics.get();
     hostOptions.haptics = std::move(haptics);
+    // The device outlives the host: the game's audio service posts into its mixer.
+    const std::string settingsPath = AudioSettingsPath(options.prefsPath);
+    AudioSettings settings = LoadAudioSettings(settingsPath, std::cerr);
+    AudioDevice audio;
+    if (exitCode == 0 && audio.Open(settings, std::cerr)) hostOptions.audio = audio.MakeService();
     const uint64_t botSeed = hostOptions.seed;
     std::unique_ptr<Host> host = exitCode == 0 ? CreateHost(std::move(hostOptions), std::cerr) : nullptr;
     if (exitCode == 0 && (!host || !host->game)) {
@@ -249,7 +282,19 @@ int RunWindow(const PlayOptions& options) {
       UiInspector uiInspector;
       RedrawPolicy redraw;
       PointerState pointer;
-      bool running = true, minimised = false, focused = true, enter = false;
+      PlaySession::Hooks hooks;
+      // Quit from the pause menu takes the window's own way out, as closing it does.
+      hooks.quit = [] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      };
+      hooks.settingsChanged = [&audio, &settingsPath](const AudioSettings& s) {
+        audio.Apply(s);
+        SaveAudioSettings(settingsPath, s, std::cerr);
+      };
+      PlaySession session(game, settings, std::move(hooks));
+      bool running = true, minimised = false, focused = true;
       const double startTime = game.Time();
       const Uint64 wallStart = SDL_GetPerformanceCounter();
       Uint64 last = wallStart;
@@ -294,7 +339,10 @@ int RunWindow(const PlayOptions& options) {
                     focused = now;
                     game.SetFocus(now);
                   }
-                  if (!now) pointer = PointerState{};  // releases are not seen once focus has gone
+                  if (!now) {
+                    pointer = PointerState{};  // releases are not seen once focus has gone
+                    session.ReleaseAll();
+                  }
                   break;
                 }
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -335,14 +383,18 @@ int RunWindow(const PlayOptions& options) {
               } else if (e.key.keysym.sym == SDLK_ESCAPE &&
                          (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
                 SDL_SetWindowFullscreen(sdl.window, 0);
-              } else if (e.key.keysym.sym == SDLK_SPACE && !UiDrawer::Typing()) {
-                pointer.space = true;
-              } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && !e.key.repeat) {
-                enter = true;
+              } else if (std::optional<Key> key = KeyOf(e.key.keysym.sym); key && !e.key.repeat) {
+                session.KeyDown(*key, UiDrawer::Typing());
               }
               break;
             case SDL_KEYUP:
-              if (e.key.keysym.sym == SDLK_SPACE) pointer.space = false;
+              if (std::optional<Key> key = KeyOf(e.key.keysym.sym)) session.KeyUp(*key);
+              break;
+            case SDL_CONTROLLERBUTTONDOWN:
+              if (std::optional<Key> key = PadKeyOf(e.cbutton.button)) session.KeyDown(*key);
+              break;
+            case SDL_CONTROLLERBUTTONUP:
+              if (std::optional<Key> key = PadKeyOf(e.cbutton.button)) session.KeyUp(*key);
               break;
             default: break;
           }
@@ -358,15 +410,16 @@ int RunWindow(const PlayOptions& options) {
           continue;
         }
 
-        // Simulation: who holds the pointer, then one game frame.
-        bool held = pointer.Held();
+        // Simulation: who holds the pointer, then one game frame (none while paused).
+        session.SetPointer(pointer.Held());
+        bool botHeld = false;
         // The first frame is shown before anyone, bot or person, can act on it.
-        if (botDrives && stats.Count() > 0) {
+        if (botDrives && stats.Count() > 0 && !session.Paused()) {
+          game.input().pointerHeld = false;
           bot.BeforeFrame(game);
-          held = held || game.input().pointerHeld;
+          botHeld = game.input().pointerHeld;
         }
-        game.input().pointerHeld = held;
-        game.Frame(dt);
+        session.Frame(dt, botHeld);
         rumble->Update();
         const Uint64 simEnd = SDL_GetPerformanceCounter();
 
@@ -374,7 +427,9 @@ int RunWindow(const PlayOptions& options) {
         // opaque full-window picture the scene is not drawn; an unchanged menu is not drawn again.
         const bool lastFrame = screenshot && game.Time() >= shotTime;
         const UiFacts uiFacts = uiInspector.Inspect(game.scene(), win);
-        if (!redraw.Due(!uiFacts.coversWindow, hadEvent || enter, uiFacts.signature) && !lastFrame) {
+        // The pause menu is drawn over the UI; its being up counts in what the frame shows.
+        const uint64_t shown = uiFacts.signature ^ (session.Paused() ? 0x9e3779b97f4a7c15ull : 0);
+        if (!redraw.Due(!uiFacts.coversWindow, hadEvent, shown) && !lastFrame) {
           PaceFrame(deadline, kFrameTicks);
           continue;
         }
@@ -386,14 +441,21 @@ int RunWindow(const PlayOptions& options) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        // Under the pause menu the game's UI is shown but takes no press and no typing.
+        ImGui::BeginDisabled(session.Paused());
         eng::Button* clicked = ui.Draw(game.scene(), win);
+        ImGui::EndDisabled();
+        if (session.Paused()) {
+          clicked = nullptr;
+          if (std::optional<PauseMenu::Item> item = DrawPauseOverlay(session.Menu(), session.Settings(), win))
+            session.Choose(*item);
+        }
         ImGui::Render();
         glViewport(0, 0, fbW, fbH);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (clicked) clicked->Click();
-        if (enter) {
-          enter = false;
-          if (eng::Button* start = FirstMenuStartButton(game.scene())) start->Click();
+        if (clicked) {
+          session.Clicked();
+          clicked->Click();
         }
         if (lastFrame) {
           // The last frame: its pixels are the screenshot, and its time counts in no figure.

@@ -70,7 +70,7 @@ class LineRenderer : public Cloneable<LineRenderer> {
   }
 };
 
-enum class EffectKind { Fire, Confetti, Celebration, Stars, Sparkle };
+enum class EffectKind { Fire, Confetti, Celebration, Stars, Sparkle, Sparks, Burst };
 
 // A particle effect; the renderer draws its particles from the play time.
 class ParticleEffect : public Cloneable<ParticleEffect> {
@@ -101,6 +101,8 @@ class Camera : public Cloneable<Camera> {
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000;
+  // Added to the view by the renderer only (a shake): the transform, and whatever follows it, never sees it.
+  Vec3 viewShake{};
 };
 
 }  // namespace eng
