@@ -247,6 +247,7 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
   std::optional<RaceRecorder> current;
   const SimStats stats(game, options.stats ? &err : nullptr);
   int printed = 0;
+  int giveUpsAtStart = 0;
   int seenLoads = game.SceneLoads();
   double sceneStarted = game.Time();
   const double stallLimit = options.undecidedAfter + 120;  // no GO or no reload for this long is a fault
@@ -258,11 +259,14 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
       sceneStarted = game.Time();
       if (current) {
         ++printed;
-        bool more = onRecord(current->Record(prefs));
+        json record = current->Record(prefs);
+        record["gave_up"] = bot.GiveUps() > giveUpsAtStart;
+        bool more = onRecord(record);
         current.reset();
         if (!more) return 0;
       }
       if (printed < options.races && game.scene().BuildIndex() == scenes::kRace) current.emplace(game, printed + 1);
+      giveUpsAtStart = bot.GiveUps();
       continue;
     }
     if (current) {
@@ -324,7 +328,9 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--player", *player, "idle, hold, smart or random")
       ->check(CLI::IsMember({"idle", "hold", "smart", "random"}));
   CLI::Option* name = cmd->add_option("--name", opts->name, "name typed in the first menu");
-  cmd->add_flag("--give-up", opts->giveUp, "press the give-up button after a loss");
+  cmd->add_flag("--give-up", opts->giveUp,
+                "give every lost race up: leave the app for one frame while the lose menu is shown, so the next race "
+                "is stage 1 of the season with the first menu");
   CLI::Option* prefs = cmd->add_option("--prefs", opts->prefsPath,
                                        "store to play from (default: $DROPLINE_PREFS, else a fresh one in memory)");
   cmd->add_flag("--share-store", opts->shareStore, "play from a copy of a store another game process holds");

@@ -10,6 +10,7 @@
 #include "game/presentation/hold_feedback.h"
 #include "game/runners/look_ahead_sensor.h"
 #include "game/runners/player_controller.h"
+#include "game/runners/rival_character.h"
 #include "game/runners/rival_controller.h"
 #include "game/runners/rope_guide_line.h"
 #include "game/runners/side_sensor.h"
@@ -216,8 +217,24 @@ Object& MakeRival(eng::Scene& t, const Library& lib, int rival) {
   npc.lookAhead = &obs;
   npc.animator = p.anim;
   npc.hitEffect = p.effect;
-  npc.escapeChance = tuning::kRivalEscapeChance;
   npc.SetEnabled(false);
+
+  // Each race draws the rival's drag, look-ahead reach, lateness and escape chance; the
+  // look-ahead is placed from the full-jump drop at the drawn drag.
+  const tuning::RivalCharacterSpans& spans = tuning::kRivalCharacter;
+  auto& character = root.Add<RivalCharacter>();
+  character.drag = {spans.drag.min, spans.drag.max};
+  character.reach = {spans.reach.min, spans.reach.max};
+  character.lateness = {spans.lateness.min, spans.lateness.max};
+  character.escape = {spans.escape.min, spans.escape.max};
+  constexpr int kDropSamples = 9;
+  for (int i = 0; i < kDropSamples; ++i) {
+    tuning::RunnerPhysics drawn = phys;
+    drawn.linearDrag = character.drag.At(static_cast<float>(i) / (kDropSamples - 1));
+    character.fullJumpDrop.push_back(JumpDrop(drawn, tuning::kRivalFullJumpDown, tuning::kRivalJumpBack));
+  }
+  character.controller = &npc;
+  character.lookAhead = &obs;
   return root;
 }
 
