@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "app/frontend/renderer.h"
 
@@ -56,7 +57,14 @@ void main() {
 
 GLuint Compile(GLenum type, const char* source, std::string& error) {
   GLuint s = glCreateShader(type);
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 takes the same shaders as GLSL ES 3.00: a new first line, and precision.
+  const char* body = std::strchr(source, '\n');
+  const char* parts[] = {"#version 300 es\nprecision highp float;\n", body ? body + 1 : source};
+  glShaderSource(s, 2, parts, nullptr);
+#else
   glShaderSource(s, 1, &source, nullptr);
+#endif
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -23,10 +23,12 @@
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_web.h"
 #include "app/frontend/pause_overlay.h"
+#include "app/frontend/redraw_policy.h"
 #include "app/frontend/renderer.h"
 #include "app/frontend/store_web.h"
 #include "app/frontend/textures.h"
 #include "app/frontend/ui_draw.h"
+#include "app/frontend/ui_facts.h"
 #include "app/frontend/ui_hit.h"
 #include "app/frontend/window.h"
 #include "app/host.h"
@@ -87,6 +89,8 @@ struct WebSession {
   std::unique_ptr<Bot> bot;
   bool botDrives = false;
   FrameStats stats;
+  UiInspector uiInspector;
+  RedrawPolicy redraw;
   PointerState pointer;
   bool windowFocus = true, pageVisible = true, focused = true;
   SDL_Keycode releaseKey = SDLK_UNKNOWN;  // a key pressed from the page's keyboard, let go next frame
@@ -208,7 +212,9 @@ void Frame(void* arg) {
   s.win = {static_cast<float>(winW), static_cast<float>(winH)};
   ReleasePageKey(s);
   SDL_Event e;
+  bool hadEvent = false;
   while (SDL_PollEvent(&e)) {
+    hadEvent = true;
     ImGui_ImplSDL2_ProcessEvent(&e);
     HandleEvent(s, e);
   }
@@ -224,9 +230,24 @@ void Frame(void* arg) {
   s.play->Frame(dt, botHeld);
   const Uint64 simEnd = SDL_GetPerformanceCounter();
 
+  // Under an opaque full-window picture the scene is not drawn; an unchanged menu is not drawn
+  // again, and the page keeps showing the last frame drawn.
+  const UiFacts uiFacts = s.uiInspector.Inspect(game.scene(), s.win);
+  // The pause menu is drawn over the UI; its being up counts in what the frame shows.
+  const uint64_t shown = uiFacts.signature ^ (s.play->Paused() ? 0x9e3779b97f4a7c15ull : 0);
+  if (!s.redraw.Due(!uiFacts.coversWindow, hadEvent, shown)) {
+    FlushStore();
+    return;
+  }
   int fbW = 0, fbH = 0;
   SDL_GL_GetDrawableSize(s.window, &fbW, &fbH);
-  s.renderer.Draw(game, fbW, fbH);
+  if (uiFacts.coversWindow) {
+    glViewport(0, 0, fbW, fbH);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    s.renderer.Draw(game, fbW, fbH);
+  }
   s.ui.Prepare(game.scene(), s.win);  // the font atlas gains this frame's glyphs before ImGui's frame
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -290,6 +311,7 @@ int RunWindow(const PlayOptions& options) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+  io.ConfigInputTextCursorBlink = false;  // a blinking caret would redraw an idle menu twice a second
   ImGui::StyleColorsDark();
   std::string problem;
   s->ui.Init(s->textures, problem);

@@ -21,6 +21,9 @@ struct AtScopeEnd {
   F f;
   ~AtScopeEnd() { f(); }
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class F>
+AtScopeEnd(F) -> AtScopeEnd<F>;
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
