@@ -60,6 +60,12 @@ void GlyphAtlas::Need(bool bold, float px, std::string_view text) {
   }
 }
 
+void GlyphAtlas::NeedDefault(std::string_view text) {
+  // Fonts are built in key order, so the first key is ImGui's default font.
+  if (fonts_ && !glyphs_.empty())
+    Need(glyphs_.begin()->first.first, static_cast<float>(glyphs_.begin()->first.second), text);
+}
+
 float GlyphAtlas::Advance(bool bold, uint32_t cp, float px) {
   const float r = RasterPixels(px);
   const uint64_t key = (static_cast<uint64_t>(cp) << 9) | (static_cast<uint64_t>(r) << 1) | (bold ? 1u : 0u);

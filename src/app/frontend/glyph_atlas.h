@@ -23,6 +23,8 @@ class GlyphAtlas {
 
   // Records the glyphs of a text about to be drawn at px pixels.
   void Need(bool bold, float px, std::string_view text);
+  // Records the glyphs of a text drawn with ImGui's default font (the first one built).
+  void NeedDefault(std::string_view text);
   // Before the frame: rebuilds and uploads the atlas when a glyph or size is new. Needs the GL
   // context and the ImGui OpenGL backend initialised.
   void Update();

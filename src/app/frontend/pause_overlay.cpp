@@ -20,7 +20,15 @@ std::string Label(PauseMenu::Item item, const AudioSettings& s) {
   return "";
 }
 
+constexpr const char* kTitle = "PAUSED";
+
 }  // namespace
+
+std::string PauseOverlayTexts(const AudioSettings& settings) {
+  std::string all = kTitle;
+  for (PauseMenu::Item item : PauseMenu::kItems) all += Label(item, settings);
+  return all;
+}
 
 std::optional<PauseMenu::Item> DrawPauseOverlay(const PauseMenu& menu, const AudioSettings& settings,
                                                 eng::Vec2 window) {
@@ -39,7 +47,7 @@ std::optional<PauseMenu::Item> DrawPauseOverlay(const PauseMenu& menu, const Aud
   const float x = (window.x - w) * 0.5f;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   ImGui::SetWindowFontScale(std::max(0.3f, h * 0.45f / ImGui::GetFontSize()));
-  const char* title = "PAUSED";
+  const char* title = kTitle;
   ImFont* font = ImGui::GetFont();
   const float titlePx = h * 0.75f;
   const ImVec2 ts = font->CalcTextSizeA(titlePx, FLT_MAX, 0, title);

@@ -22,6 +22,8 @@ class UiDrawer {
   void Init(TextureCache& textures, std::string& warning);
   // Before each ImGui frame: lays out the shown texts and puts their glyphs in the atlas.
   void Prepare(const eng::Scene& scene, eng::Vec2 window);
+  // Before Prepare: a text this frame draws with ImGui's default font, outside the scene's UI.
+  void NeedDefaultFont(std::string_view text) { atlas_.NeedDefault(text); }
   // Builds this frame's UI inside an ImGui frame. Returns the button pressed this frame, if any;
   // the caller clicks it once the scene walk is over.
   eng::Button* Draw(eng::Scene& scene, eng::Vec2 window);

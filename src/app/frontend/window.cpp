@@ -437,6 +437,7 @@ int RunWindow(const PlayOptions& options) {
         SDL_GL_GetDrawableSize(sdl.window, &fbW, &fbH);
         if (uiFacts.coversWindow) ClearFrame(fbW, fbH);
         else renderer.Draw(game, fbW, fbH);
+        if (session.Paused()) ui.NeedDefaultFont(PauseOverlayTexts(session.Settings()));
         ui.Prepare(game.scene(), win);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();

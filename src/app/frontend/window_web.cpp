@@ -248,6 +248,7 @@ void Frame(void* arg) {
   } else {
     s.renderer.Draw(game, fbW, fbH);
   }
+  if (s.play->Paused()) s.ui.NeedDefaultFont(PauseOverlayTexts(s.play->Settings()));
   s.ui.Prepare(game.scene(), s.win);  // the font atlas gains this frame's glyphs before ImGui's frame
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
