@@ -30,7 +30,7 @@ inline constexpr float kSegmentHeight = 25;
 inline constexpr int kSegmentCount = 9;
 inline constexpr float kWallTopAboveSpawn = 15;
 inline constexpr float kWallThickness = 2;
-inline constexpr float kWallMargin = 3;  // wall beyond the outer lanes
+inline constexpr float kWallMargin = 16;  // wall beyond the outer lanes: it fills a landscape window too
 // Only the wall grips: the runners, ledges and obstacles have none, so a push-off from a ledge
 // is not held back by it.
 inline constexpr float kWallFriction = 6;
@@ -183,9 +183,11 @@ inline constexpr int kRivalLayer = layers::kRival;
 inline constexpr int kSideSensorLayer = layers::kSideSensor;
 
 // ---- camera: behind the climbers, framing the four lanes ----
-inline constexpr float kCameraDistance = 18;  // from the wall face
+// It follows 3 below the player; tilted down a little, it keeps the player under the HUD panel
+// and shows about 18 units of wall below, where the next obstacles come from.
+inline constexpr float kCameraDistance = 22;  // from the wall face
 inline constexpr float kCameraStartBelowSpawn = 3;
-inline constexpr float kCameraPitch = 0;  // degrees down: level keeps the climbers just above the middle
+inline constexpr float kCameraPitch = 5;  // degrees down
 inline constexpr float kCameraFieldOfView = 60;
 
 }  // namespace dropline::tuning
