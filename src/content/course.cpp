@@ -84,12 +84,11 @@ Object& MakeMap(eng::Scene& t, int season, const Library& lib) {
   const Vec3 terrainSize{width + 10, tuning::kTerrainThickness, tuning::kTerrainReach};
   Object& terrain =
       Block(t, tags::kTerrain, &map, {0, -0.5f * terrainSize.y, -0.5f * terrainSize.z}, terrainSize, lib.ground);
-  // The landing mat takes the accent colour of the race's wall; the ground around it stays put.
-  Block(t, "LandingMat", &map, {0, 0.06f, -0.5f * tuning::kFinishReach},
-        {2 * LanesHalfWidth(), 0.12f, tuning::kFinishReach}, lib.mat2);
   terrain.tag = tags::kTerrain;
   terrain.layer = tuning::kWallLayer;
   Solid(terrain, terrainSize);
+  // The landing mat takes the accent colour of the race's wall; the ground around it stays put.
+  Block(t, "LandingMat", &map, {0, 0.05f, -1.5f}, {2 * LanesHalfWidth(), 0.1f, 3}, lib.mat2);
 
   // The finish line spans every lane and reaches out past the widest swing.
   Object& finish = t.Create(names::kFinish, &map);

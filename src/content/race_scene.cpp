@@ -187,8 +187,9 @@ void BuildRaceScene(eng::Scene& s) {
   skull.transform().SetRotation(eng::Quat::Euler(0, 90, 0));
   skull.SetActive(false);
 
-  // The win effects burst in front of the finish, where the camera comes to rest.
-  const Vec3 finishView{WallFaceX() - 4, FinishWorldHeight() + 3, tuning::kMapPosition.z};
+  // The win effects burst where the player's climber lands, at the foot of its lane.
+  const Vec3 finishView{RestX() - 0.5f, WorldHeight(0) + 1,
+                        LaneWorldZ(tuning::kSlotLane[static_cast<size_t>(names::kPlayerSlot)])};
   Object& fire = Effect(s, "Fire", finishView, eng::EffectKind::Fire, {1, 0.55f, 0.1f, 1}, 3, 60, false);
   Object& confetti =
       Effect(s, "Confetti", finishView + Vec3{0, 4, 0}, eng::EffectKind::Confetti, kWhite, 5, 120, false);

@@ -30,7 +30,7 @@ inline constexpr float kSegmentHeight = 25;
 inline constexpr int kSegmentCount = 9;
 inline constexpr float kWallTopAboveSpawn = 15;
 inline constexpr float kWallThickness = 2;
-inline constexpr float kWallMargin = 16;  // wall beyond the outer lanes: it fills a landscape window too
+inline constexpr float kWallMargin = 22;  // wall beyond the outer lanes: it fills a landscape window too
 // Only the wall grips: the runners, ledges and obstacles have none, so a push-off from a ledge
 // is not held back by it.
 inline constexpr float kWallFriction = 6;

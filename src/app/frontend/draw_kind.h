@@ -13,4 +13,13 @@ inline DrawKind DrawKindOf(const eng::MeshRenderer* mesh) {
   return mesh->figure ? DrawKind::Figure : DrawKind::Solid;
 }
 
+// A small thing (a climber, a marker) that comes this close to the camera would fill the
+// screen; a knocked-off climber flies that way. Large parts of the course are always drawn.
+inline constexpr float kNearestSmallThing = 6;  // view depth, world units
+inline constexpr float kSmallThingRadius = 2;   // bounding radius below which a thing is small
+
+inline bool TooNearToDraw(float depth, float radius) {
+  return radius < kSmallThingRadius && depth < kNearestSmallThing;
+}
+
 }  // namespace dropline

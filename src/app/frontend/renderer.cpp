@@ -407,7 +407,7 @@ void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
   float radius = 0.5f * extent.Length();
   Vec3 rel = pos - camPos_;
   float depth = eng::Dot(rel, camForward_);
-  if (depth + radius < 0) return;
+  if (depth + radius < 0 || TooNearToDraw(depth, radius)) return;
 
   const eng::Material& mat = mr.material ? *mr.material : DefaultMaterial();
   Item it{};
@@ -463,6 +463,7 @@ void SceneRenderer::AddFigure(const eng::Object& o, const eng::MeshRenderer& mr,
   const Color skin{0.96f, 0.8f, 0.66f, 1};
   const Color legs{mat.color.r * 0.45f, mat.color.g * 0.45f, mat.color.b * 0.5f, mat.color.a};
   const float depth = eng::Dot(tf.Position() - camPos_, camForward_);
+  if (TooNearToDraw(depth, H)) return;
 
   auto part = [&](const Mat4& m, float diameter, float length, Color c) {
     Item it{};
@@ -539,7 +540,7 @@ void SceneRenderer::AddParticles(const eng::ParticleEffect& fx, const eng::Objec
   ParticleSpec spec{fx.kind, fx.color, fx.duration, fx.loop, fx.radius};
   const float t = static_cast<float>(now - fx.StartTime());
   const Vec3 origin = o.transform().Position();
-  const float additive = fx.kind == eng::EffectKind::Fire || fx.kind == eng::EffectKind::Sparkle ? 1.0f : 0.0f;
+  const float additive = DrawnAdditively(fx.kind) ? 1.0f : 0.0f;
   const int count = std::clamp(fx.particles, 0, 2000);
   static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
   Particle part;
