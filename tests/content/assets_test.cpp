@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "content/content.h"
+#include "content/neutral_flag.h"
 #include "engine/core/game.h"
 #include "game/hud/race_hud.h"
 
@@ -144,6 +146,51 @@ TEST(ContentAssets, EveryFlagSpriteIsNamedByItsCodeWithItsFile) {
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(s->file, "/usr/share/flags/countries/16x11/" + lower + ".png");
   }
+}
+
+// Codes the flag package has no picture for get a plain flag with their letters, never nothing.
+TEST(ContentAssets, EveryFlagShowsAPictureOrItsCodeOnAPlainFlag) {
+  eng::Game game(eng::GameConfig{}, eng::Services{});
+  content::Build(game);
+  int made = 0;
+  for (std::string_view code : dropline::kCountryCodes) {
+    const eng::Sprite* s = game.assets().Find<eng::Sprite>(code);
+    ASSERT_NE(s, nullptr) << code;
+    const bool file = std::filesystem::exists(s->file);
+    EXPECT_EQ(s->texture != nullptr, !file) << code << ": a plain flag only where the picture is missing";
+    made += s->texture != nullptr;
+  }
+  if (std::filesystem::exists("/usr/share/flags/countries/16x11/gb.png")) {
+    for (const char* code : {"AQ", "BL", "BQ", "CW", "GG", "IM", "JE", "MF", "SS", "SX"}) {
+      const eng::Sprite* s = game.assets().Find<eng::Sprite>(code);
+      if (!s || std::filesystem::exists(s->file)) continue;
+      ASSERT_NE(s->texture, nullptr) << code;
+      EXPECT_EQ(s->texture->width * 11, s->texture->height * 16) << code << " keeps the flags' shape";
+    }
+    EXPECT_GT(made, 0) << "this package version has a picture for every code";
+  }
+}
+
+TEST(ContentAssets, PlainFlagsCarryTheirTwoLettersLeftAndRight) {
+  // Dark pixels in the left and right halves of the flag's inside.
+  auto ink = [](const eng::Texture& t, bool rightHalf) {
+    int n = 0;
+    for (int y = 2; y < t.height - 2; ++y)
+      for (int x = 2; x < t.width - 2; ++x)
+        if ((x >= t.width / 2) == rightHalf && t.rgba[static_cast<size_t>((y * t.width + x) * 4)] < 100) ++n;
+    return n;
+  };
+  const eng::Texture aq = content::NeutralFlag("AQ"), sx = content::NeutralFlag("SX"), ii = content::NeutralFlag("II");
+  const eng::Texture none = content::NeutralFlag("1"), empty = content::NeutralFlag("");
+  for (const eng::Texture* t : {&aq, &sx, &ii}) {
+    EXPECT_GT(ink(*t, false), 20) << t->name;
+    EXPECT_GT(ink(*t, true), 20) << t->name;
+  }
+  EXPECT_EQ(ink(none, false) + ink(none, true), 0) << "a character without a letter leaves its place blank";
+  EXPECT_EQ(ink(empty, false) + ink(empty, true), 0);
+  EXPECT_EQ(ink(ii, false), ink(ii, true)) << "the same letter twice looks the same";
+  EXPECT_NE(aq.rgba, sx.rgba);
+  EXPECT_EQ(empty.rgba.size(), static_cast<size_t>(empty.width * empty.height * 4));
 }
 
 TEST(ContentAssets, BuiltOncePerGameAndApartBetweenGames) {
