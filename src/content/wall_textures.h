@@ -7,7 +7,7 @@
 namespace dropline::content {
 
 inline constexpr int kWallTextureCount = 6;
-inline constexpr int kWallTextureSize = 256;  // square, a power of two so every mip level tiles
+inline constexpr int kWallTextureSize = 128;  // square, a power of two so every mip level tiles
 
 // RGBA rows, row 0 at the top; texture 0 to 5 (granite, sandstone, ice, slate, limestone, red
 // rock). Made once per process: the pixels are constant. An index out of range gives texture 0.
