@@ -33,7 +33,10 @@ struct RaceState {
     lost = true;
   }
   void HoldCamera() { cameraHeld = true; }
-  void ReleaseCamera() { cameraHeld = false; }
+  // A knock-out holds the camera for good: a respawn that ends after it must not move it again.
+  void ReleaseCamera() {
+    if (!lost) cameraHeld = false;
+  }
   bool Decided() const { return qualified || lost; }
 
   // ---- runner slots (names::kPlayerSlot first), published when the runners are spawned; read

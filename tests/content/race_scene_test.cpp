@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,17 +16,21 @@
 #include "engine/anim/animation.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "game/hud/finish_line.h"
 #include "game/hud/lose_menu.h"
 #include "game/hud/race_hud.h"
 #include "game/hud/standings_row.h"
 #include "game/level/checkpoints.h"
 #include "game/level/level_director.h"
+#include "game/level/level_name_hash.h"
+#include "game/level/rival_names.h"
 #include "game/prefs_keys.h"
 #include "game/presentation/camera_follow.h"
 #include "game/race_state.h"
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
 #include "game/runners/side_sensor.h"
+#include "game/shell/skip_level_button.h"
 
 namespace {
 
@@ -286,6 +291,55 @@ TEST(RaceScene, ReloadLeavesNoReferenceIntoTheDiscardedScene) {
   }
 }
 
+// Both next-level buttons win the race without a crossing; the director's win flow then
+// stores the advanced progress as for a crossing, also for a race the player had lost already.
+TEST(RaceScene, NextLevelButtonsLeadThroughTheWinFlowToTheStoredProgress) {
+  namespace keys = dropline::keys;
+  using Press = std::function<void(eng::Scene&)>;
+  const Press skipButton = [](eng::Scene& s) { s.Create("next level").Add<dropline::SkipLevelButton>().Press(); };
+  const Press finishButton = [](eng::Scene& s) { FindBehaviour<dropline::FinishLine>(s)->Press(); };
+  struct Case {
+    const char* name;
+    Press press;
+    bool knockedOut;
+  };
+  const Case cases[] = {{"skip button, open race", skipButton, false},
+                        {"finish line's button, open race", finishButton, false},
+                        {"skip button, after a knock-out", skipButton, true},
+                        {"finish line's button, after a knock-out", finishButton, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaceHost race([](eng::PrefsStore& p) { p.SetInt(keys::kShowFirstMenu, 0); });
+    dropline::RaceState& r = dropline::Race(race.game());
+    race.RunFor(5);  // past GO
+    ASSERT_FALSE(r.Decided());
+    if (c.knockedOut) {
+      r.KnockOut();
+      race.RunFor(0.5);
+    }
+    c.press(race.scene());
+    LevelDirector& d = *FindBehaviour<LevelDirector>(race.scene());
+    for (int i = 0; i < 60 * 5 && !d.Advanced(); ++i) race.Frames(1);
+    ASSERT_TRUE(d.Advanced()) << "the win menu opens";
+    EXPECT_TRUE(d.results.winMenu->ActiveSelf());
+    EXPECT_FALSE(r.lost);
+    const eng::PrefsStore& prefs = *race.host->prefs;
+    EXPECT_EQ(prefs.GetInt(keys::kStage, 0), 2);
+    const std::vector<std::string>& names = d.seasons[0].levelNames;
+    ASSERT_NE(std::find(names.begin(), names.end(), d.DrawnLevelName()), names.end());
+    EXPECT_EQ(prefs.GetInt(keys::kLastLevel, 0), dropline::LevelNameHash(std::string_view{d.DrawnLevelName()}));
+    EXPECT_EQ(prefs.GetInt(keys::kLevelBefore, -1), 0);
+    EXPECT_EQ(prefs.GetInt(keys::kShowFirstMenu, -1), 0);
+
+    // Continue: the next race is stage 2 of the same season.
+    const int loads = race.game().SceneLoads();
+    d.Continue();
+    race.RunFor(1);
+    ASSERT_EQ(race.game().SceneLoads(), loads + 1);
+    EXPECT_EQ(FindBehaviour<LevelDirector>(race.scene())->stage, 2);
+  }
+}
+
 TEST(RaceScene, StalledPlayerIsKnockedOutByTheRivals) {
   RaceHost race;
   dropline::Bot bot(dropline::BotKind::Idle, "Idle", 1);
@@ -321,6 +375,57 @@ TEST(RaceScene, HoldingPlayerCanWinTheFirstStage) {
   }
   EXPECT_TRUE(won);
   EXPECT_TRUE(r.runners[0] && r.runners[0]->transform().Position().y < dropline::content::FinishWorldHeight() + 2);
+}
+
+// Rivals are named at the director's creation, before the HUD has read the player's stored
+// name. In a fresh run no rival may still get that name: not from the stage-1 walk through the
+// pool (which passes over it and otherwise keeps its order), nor from the pool fill of a later
+// stage that finds a place key missing.
+TEST(RaceScene, NoRivalCarriesThePlayersStoredNameInAFreshRun) {
+  namespace keys = dropline::keys;
+  const auto& pool = dropline::rival_names::kPool;
+  const std::string player = "Ryan";  // the pool's last name: walks from three starts reach it
+  struct Case {
+    const char* name;
+    int stage;
+    const char* secondPlace;  // the only place key stored
+  };
+  const Case cases[] = {{"stage 1", 1, nullptr}, {"stage 2 with one place stored", 2, "Scott"}};
+  for (const Case& c : cases) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+      RaceHost race(
+          [&](eng::PrefsStore& p) {
+            p.SetString(keys::kPlayerName, player);
+            p.SetInt(keys::kStage, c.stage);
+            p.SetInt(keys::kShowFirstMenu, 0);
+            if (c.secondPlace) p.SetString(keys::kSecondPlace, c.secondPlace);
+          },
+          seed);
+      race.RunFor(0.6);  // runners spawned, and the player's runner named by the HUD
+      dropline::RaceState& r = dropline::Race(race.game());
+      ASSERT_TRUE(r.runners[0]);
+      EXPECT_EQ(r.runners[0]->Name(), player);
+      std::vector<std::string> rivals;
+      for (size_t slot = 1; slot < r.runners.size(); ++slot)
+        if (r.runners[slot] && r.runners[slot]->ActiveSelf()) rivals.push_back(r.runners[slot]->Name());
+      ASSERT_EQ(rivals.size(), c.stage == 1 ? 3u : 2u);
+      for (const std::string& rival : rivals) EXPECT_NE(rival, player);
+      if (c.secondPlace) {
+        EXPECT_EQ(rivals[0], c.secondPlace);
+      }
+      if (c.stage != 1) continue;
+      // Consecutive pool names, the player's passed over.
+      for (size_t k = 0; k + 1 < rivals.size(); ++k) {
+        auto at = std::find(pool.begin(), pool.end(), rivals[k]);
+        ASSERT_NE(at, pool.end());
+        size_t p = static_cast<size_t>(at - pool.begin());
+        do p = p == pool.size() - 1 ? p - 5 : p + 1;
+        while (pool[p] == player);
+        EXPECT_EQ(rivals[k + 1], pool[p]);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "app/frontend/ui_draw.h"
 #include "app/frontend/ui_hit.h"
 #include "app/host.h"
+#include "app/quit.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "imgui.h"
@@ -123,6 +124,9 @@ int RunWindow(const PlayOptions& options) {
 
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // SDL would turn the signals into a bare quit; ours make them a focus loss first.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallQuitSignals();
   const char* noDisplay = "dropline: no display found; use 'dropline sim' to play headless\n";
   if (!DisplayAvailable()) {
     std::cerr << noDisplay;
@@ -281,7 +285,10 @@ int RunWindow(const PlayOptions& options) {
             default: break;
           }
         }
-        if (!running) break;
+        if (!running || QuitSignalled()) {
+          LoseFocusToQuit(game, focused);
+          break;
+        }
         if (minimised) {
           // Paused: no frames until the window comes back.
           SDL_WaitEventTimeout(nullptr, 100);

@@ -36,9 +36,13 @@ void LevelDirector::OnCreate() {
   recent_ = {};
   LoadProgress();
   ShowProgress();
-  rivalNames_ = rival_names::ForStage(stage, game().prefs(), game().random(), Race(game()).playerName);
+  rivalNames_ = rival_names::ForStage(stage, game().prefs(), game().random(), PlayerName());
   if (showFirstMenu_ == 1) ChooseBackground();
   else if (showFirstMenu_ == 0) Show(firstMenu, false);
+}
+
+std::optional<std::string> LevelDirector::PlayerName() const {
+  return rival_names::PlayerName(game().prefs(), Race(game()).playerName);
 }
 
 std::array<std::vector<std::string>, season_rules::kSeasonCount> LevelDirector::LevelNames() const {
@@ -147,7 +151,7 @@ void LevelDirector::RollOver() {
   stage = 1;
   recent_ = {};
   // The names were pulled for the stored stage; stage 1 races three rivals.
-  rival_names::FillMissing(rivalNames_, 3, game().random(), Race(game()).playerName);
+  rival_names::FillMissing(rivalNames_, 3, game().random(), PlayerName());
   // Season 1's course, whatever was drawn: the drawn season's own map plays from the next race.
   BuildCourse(seasons[0].map);
   AdvanceAfterWin(seasons[0].levelNames);

@@ -4,6 +4,7 @@
 // results in its per-frame order. The published runner slots and the qualifying count live in
 // RaceState.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,7 @@ class LevelDirector : public eng::Cloneable<LevelDirector, eng::Behaviour> {
   void ChooseBackground();
   void RollOver();
   void UseSeasonCells(int season);
+  std::optional<std::string> PlayerName() const;
   RaceResults::Panel Panel() const { return {panel.progressBar.Get(), panel.episodeEndBadge.Get()}; }
   std::array<std::vector<std::string>, season_rules::kSeasonCount> LevelNames() const;
 

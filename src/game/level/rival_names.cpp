@@ -29,13 +29,19 @@ void ReadPlaces(std::vector<std::string>& names, const eng::PrefsStore& prefs,
 
 }  // namespace
 
+std::optional<std::string> PlayerName(const eng::PrefsStore& prefs, const std::optional<std::string>& known) {
+  if (auto stored = stored::Text(prefs, keys::kPlayerName)) return stored;
+  return known;
+}
+
 std::vector<std::string> ForStage(int stage, const eng::PrefsStore& prefs, eng::Random& random,
                                   const std::optional<std::string>& player) {
   std::vector<std::string> names;
   if (stage == 1) {
+    // Finish line and standings tell runners apart by name, so no rival may carry the player's.
     int p = random.Range(0, kPoolSize);
-    for (int i = 0; i < kNamesPulled; ++i) {
-      names.emplace_back(kPool[static_cast<size_t>(p)]);
+    while (names.size() < static_cast<size_t>(kNamesPulled)) {
+      if (!(player && *player == kPool[static_cast<size_t>(p)])) names.emplace_back(kPool[static_cast<size_t>(p)]);
       p = NextPoolPosition(p);
     }
   } else if (stage == 2) {

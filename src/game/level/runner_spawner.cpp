@@ -88,6 +88,9 @@ void RunnerSpawner::RespawnHitRunners(eng::Behaviour& host) {
 
 eng::Routine RunnerSpawner::Respawn(eng::Behaviour& host, size_t slot) {
   co_await eng::Wait{kRespawnDelay};
+  // A knocked-out player stays in its fall under the lose menu; bringing it back would move the
+  // camera and the standings again.
+  if (slot == names::kPlayerSlot && Race(host.game()).lost) co_return;
   if (Climber* c = climbers_[slot].Get()) {
     std::optional<Vec3> at;
     if (const Object* point = spawnPoints[slot].Get()) at = point->transform().Position() - kRespawnOffset[slot];

@@ -282,4 +282,44 @@ TEST(TriggerEvents, ACallbackThatHidesTheOtherSideStopsTheRestOfThatEvent) {
   EXPECT_EQ(gateLog.Count("leave"), 0);
 }
 
+// A switched-off behaviour hears nothing of the physics, while an enabled one beside it on the
+// same object does: a runner whose controller is off (countdown, finished) ignores an obstacle.
+// Switching it on again lets it hear the next event, not the ones it missed.
+TEST(ContactEvents, DisabledBehaviourGetsNoEventsAndHearsTheNextOnceEnabled) {
+  struct Case {
+    const char* name;
+    bool trigger;  // the floor is a trigger volume rather than solid
+    const char* kind;
+  };
+  const Case cases[] = {{"contact", false, "contact"}, {"trigger", true, "enter"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    auto& floor = w.Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, c.trigger);
+    auto& floorOff = floor.GetObject().Add<Recorder>();
+    floorOff.SetEnabled(false);
+    auto& ball = w.Ball("Ball", {0, 2, 0}, {0, -4, 0});
+    auto& on = ball.GetObject().Add<Recorder>();
+    auto& off = ball.GetObject().Add<Recorder>();
+    off.SetEnabled(false);
+
+    w.Steps(50);  // touches down (or passes into the volume)
+    EXPECT_EQ(on.Count(c.kind, "Floor"), 1) << "the event happened";
+    EXPECT_TRUE(off.events.empty());
+    EXPECT_TRUE(floorOff.events.empty()) << "the other side's switched-off behaviour hears nothing either";
+
+    // Back above the floor, switched on, and down again.
+    off.SetEnabled(true);
+    floorOff.SetEnabled(true);
+    ball.GetObject().transform().SetPosition({0, 4, 0});
+    ball.SetVelocity({});
+    w.Steps(5);
+    ball.SetVelocity({0, -4, 0});
+    w.Steps(50);
+    EXPECT_EQ(on.Count(c.kind, "Floor"), 2);
+    EXPECT_EQ(off.Count(c.kind, "Floor"), 1) << "only the event after it was switched on";
+    EXPECT_EQ(floorOff.Count(c.kind, "Ball"), 1);
+  }
+}
+
 }  // namespace

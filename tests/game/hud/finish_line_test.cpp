@@ -177,6 +177,28 @@ TEST(FinishLine, DecidesEachStageByTheQualifyingCount) {
   }
 }
 
+// The director publishes the qualifying count when it spawns the runners, which can be after
+// the finish line's first frame: until then the line sees 0 or the last race's count. The
+// line must race by the count published last, taken again every frame.
+TEST(FinishLine, RacesByAQualifyingCountPublishedAfterItsFirstFrame) {
+  struct Case {
+    int atFirstFrame, published;
+  };
+  const Case cases[] = {{0, 3}, {0, 2}, {0, 1}, {1, 3}, {3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.atFirstFrame) + " then " + std::to_string(c.published));
+    FinishWorld w(c.atFirstFrame);
+    w.race().qualifyingCount = c.published;
+    w.game->Frame(kDt);
+    for (size_t slot = 1; slot <= static_cast<size_t>(c.published); ++slot) {
+      EXPECT_EQ(OutcomeOf(w.race()), Outcome::Open) << "before rival " << slot;
+      w.Cross(slot);
+    }
+    EXPECT_EQ(OutcomeOf(w.race()), Outcome::KnockedOut);
+    EXPECT_EQ(w.finish->RivalsFinished(), c.published);
+  }
+}
+
 TEST(FinishLine, KnockOutBannerShowsOnceThreeTenthsOfASecondLater) {
   struct Case {
     const char* name;

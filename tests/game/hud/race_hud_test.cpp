@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,31 @@ TEST(HudFlags, CountryCodesAreTheSortedTwoLetterList) {
   w.Frames(1);
   EXPECT_TRUE(std::equal(kCountryCodes.begin(), kCountryCodes.end(), h.hud->CountryCodes().begin(),
                          h.hud->CountryCodes().end()));
+}
+
+// Flag numbers in stores index this table, so every entry must stay where it is: compared whole,
+// twenty codes a line, where a swapped or mistyped code that keeps the order would pass a looser test.
+TEST(HudFlags, CountryCodesAreTheFullTableInItsStoredOrder) {
+  const std::string table =
+      "AD AE AF AG AI AL AM AO AQ AR AS AT AU AW AX AZ BA BB BD BE "
+      "BF BG BH BI BJ BL BM BN BO BQ BR BS BT BV BW BY BZ CA CC CD "
+      "CF CG CH CI CK CL CM CN CO CR CU CV CW CX CY CZ DE DJ DK DM "
+      "DO DZ EC EE EG EH ER ES ET FI FJ FK FM FO FR GA GB GD GE GF "
+      "GG GH GI GL GM GN GP GQ GR GS GT GU GW GY HK HM HN HR HT HU "
+      "ID IE IL IM IN IO IQ IR IS IT JE JM JO JP KE KG KH KI KM KN "
+      "KP KR KW KY KZ LA LB LC LI LK LR LS LT LU LV LY MA MC MD ME "
+      "MF MG MH MK ML MM MN MO MP MQ MR MS MT MU MV MW MX MY MZ NA "
+      "NC NE NF NG NI NL NO NP NR NU NZ OM PA PE PF PG PH PK PL PM "
+      "PN PR PS PT PW PY QA RE RO RS RU RW SA SB SC SD SE SG SH SI "
+      "SJ SK SL SM SN SO SR SS ST SV SX SY SZ TC TD TF TG TH TJ TK "
+      "TL TM TN TO TR TT TV TW TZ UA UG UM US UY UZ VA VC VE VG VI "
+      "VN VU WF WS YE YT ZA ZM ZW";
+  std::vector<std::string> expected;
+  std::istringstream in(table);
+  for (std::string code; in >> code;) expected.push_back(code);
+  ASSERT_EQ(expected.size(), 249u);
+  ASSERT_EQ(kCountryCodes.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(kCountryCodes[i], expected[i]) << "index " << i;
 }
 
 TEST(HudFlags, StageOneDrawsFreshFlagsLaterStagesReuseThem) {

@@ -179,6 +179,27 @@ TEST(LevelDirectorWin, LevelDrawRefusesTheRecentLevels) {
   }
 }
 
+// The level drawn after a win comes from the season being raced, at every stage that draws.
+TEST(LevelDirectorWin, EachSeasonDrawsFromItsOwnLevelNames) {
+  for (int season = 1; season <= 5; ++season) {
+    for (int stage : {1, 2}) {
+      SCOPED_TRACE("season " + std::to_string(season) + ", stage " + std::to_string(stage));
+      LevelScene level;
+      level.prefs.SetInt(keys::kSeason, season * 10000 + 1);
+      level.prefs.SetInt(keys::kStage, stage);
+      level.prefs.SetString(keys::kFirstPlace, "Fay");
+      level.prefs.SetString(keys::kSecondPlace, "Sam");
+      StartRace(level);
+      level.race().qualified = true;
+      ASSERT_GE(FramesToAdvance(level), 0);
+      const std::vector<std::string>& own = level.levelNames[static_cast<size_t>(season - 1)];
+      const std::string drawn = level.director->DrawnLevelName();
+      EXPECT_NE(std::find(own.begin(), own.end(), drawn), own.end()) << drawn;
+      EXPECT_EQ(level.prefs.GetInt(keys::kLastLevel, 0), Hash(drawn));
+    }
+  }
+}
+
 struct ShortListCase {
   const char* what;
   std::vector<std::string> names;

@@ -66,6 +66,30 @@ TEST(RivalNames, StageOneWalksSixtyPoolNamesFromTheDrawnStart) {
   EXPECT_EQ(starts.size(), kPool.size()) << "every start can be drawn";
 }
 
+// A player who took a pool name never meets it on a rival: the walk passes over it to the next
+// pool name and otherwise keeps its order and its length.
+TEST(RivalNames, StageOneWalkPassesOverThePlayersName) {
+  for (const char* player : {"Ryan", "Scott", "Bill"}) {
+    for (int start = 0; start < kPoolSize; ++start) {
+      SCOPED_TRACE(std::string(player) + ", start " + std::to_string(start));
+      const uint64_t seed = SeedForStart(start);
+      ASSERT_NE(seed, 0u);
+      eng::MemoryPrefsStore prefs;
+      eng::Random random(seed);
+      const std::vector<std::string> names = rival_names::ForStage(1, prefs, random, std::string(player));
+      ASSERT_EQ(names.size(), 60u);
+      int p = start;
+      if (kPool[static_cast<size_t>(p)] == std::string(player)) p = NextInWalk(p);
+      EXPECT_EQ(names[0], kPool[static_cast<size_t>(p)]);
+      for (size_t i = 0; i + 1 < names.size(); ++i) {
+        p = NextInWalk(PoolIndex(names[i]));
+        if (kPool[static_cast<size_t>(p)] == std::string(player)) p = NextInWalk(p);
+        ASSERT_EQ(names[i + 1], kPool[static_cast<size_t>(p)]) << "after " << names[i] << " at " << i;
+      }
+    }
+  }
+}
+
 using Stored = std::variant<std::monostate, int32_t, std::string>;
 
 void Store(eng::PrefsStore& prefs, const char* key, const Stored& v) {

@@ -260,5 +260,45 @@ TEST_F(RunnerSpawnerTest, CameraIsReleasedHalfASecondAfterThePlayersRespawnOnly)
   }
 }
 
+// A knock-out is for good: whichever comes first, the player's crash or the knock-out, the
+// player's respawn neither brings the runner back nor lets the camera follow again.
+TEST_F(RunnerSpawnerTest, KnockOutKeepsThePlayerDownAndTheCameraHeldAgainstAPendingRespawn) {
+  struct Case {
+    const char* name;
+    int hitFrame, knockOutFrame;  // frames after the spawn
+    bool putBack;                 // the respawn ran before the knock-out
+  };
+  const Case cases[] = {
+      {"hit, knock-out half a second later", 0, 16, false},
+      {"knock-out, then a hit while falling dead", 16, 0, false},
+      {"knock-out between the reset and the camera release", 0, kRespawnFrames + 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.LoadSceneNow(scenes::kRace);
+    race().ResetOutcome();  // as the new race's finish line does
+    spawner.Spawn(*host, 1, {"Fay", "Sam", "Tia"});
+    Frames(1);
+    eng::Object& player = *Runner(names::kPlayerSlot);
+    for (int f = 0; f <= kRespawnFrames + kCameraFrames + 60; ++f) {
+      if (f == c.hitFrame) {
+        Hit(names::kPlayerSlot);
+        race().HoldCamera();
+      }
+      if (f == c.knockOutFrame) race().KnockOut();
+      spawner.RespawnHitRunners(*host);
+      Frames(1);
+    }
+    EXPECT_TRUE(race().cameraHeld);
+    EXPECT_EQ(ClimberAt(names::kPlayerSlot)->IsDead(), !c.putBack);
+    if (c.putBack) continue;
+    // Still drifting as the hit left it, nowhere near the respawn point.
+    const eng::Vec3 back = kPoints[names::kPlayerSlot] - kOffsets[names::kPlayerSlot];
+    EXPECT_GT((player.transform().Position() - back).Length(), 1.0f);
+    ExpectNear(player.Get<eng::Rigidbody>()->Velocity(), {0, -2, 1});
+    EXPECT_FALSE(player.Get<eng::Rigidbody>()->UseGravity());
+  }
+}
+
 }  // namespace
 }  // namespace dropline

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/anim/animation.h"
 #include "engine/core/game.h"
@@ -25,7 +26,8 @@ constexpr eng::Vec3 kDeathFallWorld{-8.5f, -20, 0};
 // The player's runner as the template builds it, with gravity off so every velocity change
 // below is the controller's.
 struct PlayerRig {
-  eng::Game game{runners_test::ExactStepConfig(), {}};
+  float step = kDt;  // one physics step a frame
+  eng::Game game{StepConfig(step), {}};
   eng::Object& facing = game.scene().Create("PlayerLeft");
   eng::Object& runner = game.scene().Create("Player");
   eng::Object& sensorObj = game.scene().Create("GlobalColl", &runner);
@@ -37,7 +39,8 @@ struct PlayerRig {
   eng::AnimationController& anim = runner.Add<eng::AnimationController>();
   dropline::PlayerController& ctl = runner.Add<dropline::PlayerController>();
 
-  PlayerRig() {
+  PlayerRig() : PlayerRig(kDt) {}
+  explicit PlayerRig(float physicsStep) : step(physicsStep) {
     facing.transform().SetPosition({10, 0, 0});
     runner.transform().SetRotation(eng::Quat::Euler(0, 90, 0));
     body.SetUseGravity(false);
@@ -51,7 +54,14 @@ struct PlayerRig {
   dropline::RaceState& race() { return dropline::Race(game); }
   eng::Vec3 V() const { return body.Velocity(); }
   void Hold(bool on) { game.input().pointerHeld = on; }
-  void Frame(int n = 1) { runners_test::Frames(game, n); }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) game.Frame(step);
+  }
+  static eng::GameConfig StepConfig(float physicsStep) {
+    eng::GameConfig c;
+    c.fixedStep = physicsStep;
+    return c;
+  }
   // The runner pushes off on its first steps whatever it touches; this leaves it in flight.
   void PastOpeningPushOff() {
     do Frame();
@@ -92,6 +102,49 @@ TEST(PlayerController, PushOffForcesBackwardSpeedUntilItsLengthIsSpent) {
   // Steps start at 0, 1/32, ... 9/32 s of push-off time, all within 0.3 s.
   EXPECT_EQ(pushOffSteps, 10);
   EXPECT_FALSE(rig.ctl.PushOffArmed());
+}
+
+// Counts the physics steps, to show each frame below runs exactly one.
+class StepCounter : public eng::Cloneable<StepCounter, eng::Behaviour> {
+ public:
+  int steps = 0;
+  void OnPhysicsStep() override { ++steps; }
+};
+
+// The lengths in steps at the step the game runs (0.02 s, which float sums do not hit exactly)
+// as well as at 1/32 s: the push-off's steps while its time is within 0.3 s, and the wall steps
+// until the 0.1 s dwell re-arms it.
+TEST(PlayerController, PushOffAndWallDwellLastTheirStepsAtEachPhysicsStep) {
+  struct Case {
+    float step;
+    int pushOffSteps, wallSteps;
+  };
+  const Case cases[] = {{0.02f, 16, 6}, {kDt, 10, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.step));
+    PlayerRig rig(c.step);
+    StepCounter& counter = rig.game.scene().Create("counter").Add<StepCounter>();
+    int pushOffSteps = 0, frames = 0;
+    for (; frames < 40; ++frames) {
+      const eng::Vec3 before{5, -0.25f * static_cast<float>(frames), 7};
+      rig.body.SetVelocity(before);
+      rig.Frame();
+      const eng::Vec3 v = rig.V();
+      if (std::fabs(v.x + 11) < 1e-4f && std::fabs(v.z) < 1e-4f) ++pushOffSteps;
+      else break;
+    }
+    EXPECT_EQ(pushOffSteps, c.pushOffSteps);
+    EXPECT_FALSE(rig.ctl.PushOffArmed());
+
+    rig.sensor.onWall = true;
+    int wallSteps = 0;
+    while (!rig.ctl.PushOffArmed() && wallSteps < 40) {
+      rig.Frame();
+      ++wallSteps;
+    }
+    EXPECT_EQ(wallSteps, c.wallSteps);
+    EXPECT_EQ(counter.steps, frames + 1 + wallSteps) << "one physics step a frame";
+  }
 }
 
 TEST(PlayerController, HoldBoostAddsBothPartsInFlightAndOnlyTheFirstOnAWall) {

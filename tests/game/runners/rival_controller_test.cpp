@@ -92,6 +92,30 @@ TEST(RivalController, FirstWallContactPushesOffAtOnceThenEverySevenTenthsOnTheWa
   EXPECT_FALSE(rig.sensor.onWall);
 }
 
+// The wall time is summed from frame times in single precision, so the dwell in frames
+// depends on the frame rate: at the 50 and 60 frames a second the game runs at as well as at 32.
+TEST(RivalController, WallDwellLastsItsFramesAtEachFrameRate) {
+  struct Case {
+    float dt;
+    int wallFrames;
+  };
+  const Case cases[] = {{kDt, 23}, {0.02f, 36}, {1.0f / 60, 42}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("frame " + std::to_string(c.dt));
+    RivalRig rig;
+    rig.PastFirstPushOff();
+    rig.sensor.onWall = true;
+    int wallFrames = 0;
+    while (!rig.ctl.PushOffArmed() && wallFrames < 80) {
+      rig.game.Frame(c.dt);
+      ++wallFrames;
+    }
+    EXPECT_EQ(wallFrames, c.wallFrames);
+    rig.game.Frame(c.dt);
+    ExpectVec(rig.V(), kFullJumpWorld);
+  }
+}
+
 TEST(RivalController, SumsWallTimeAcrossWalls) {
   RivalRig rig;
   rig.PastFirstPushOff();
