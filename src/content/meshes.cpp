@@ -94,14 +94,23 @@ void BevelBox(Mesh& m, Vec3 c, Vec3 h, float b, const std::function<Vec2(Vec3, V
 }
 
 // A four-sided spike standing on a base of half-widths (hx, hz) at `base`, its tip at base + tip.
+// Five corners shared by its faces, their normals rounded like a cone's: a tenth of the
+// vertices of flat faces, which matters for a bar drawn two hundred times.
 void Spike(Mesh& m, Vec3 base, float hx, float hz, Vec3 tip, Vec2 uv) {
-  const Vec3 t = base + tip;
+  const Vec3 up = tip.Normalized();
   const Vec3 corners[4] = {base + Vec3{-hx, 0, -hz}, base + Vec3{hx, 0, -hz}, base + Vec3{hx, 0, hz},
                            base + Vec3{-hx, 0, hz}};
-  const Vec3 mid = base + tip * 0.3f;
-  for (int i = 0; i < 4; ++i) {
-    const Vec3 a = corners[i], b = corners[(i + 1) % 4];
-    Face(m, {a, b, t}, (a + b) * 0.5f - mid, Flat(uv));
+  const auto first = static_cast<uint32_t>(m.vertices.size());
+  m.vertices.push_back({base + tip, up, uv});
+  for (const Vec3& c : corners) m.vertices.push_back({c, ((c - base).Normalized() + up * 0.5f).Normalized(), uv});
+  for (uint32_t i = 0; i < 4; ++i) {
+    uint32_t a = first + 1 + i, b = first + 1 + (i + 1) % 4, t = first;
+    const Vec3 face =
+        eng::Cross(m.vertices[b].position - m.vertices[a].position, m.vertices[t].position - m.vertices[a].position);
+    // Counter-clockwise seen from outside: away from the spike's axis.
+    if (eng::Dot(face, (m.vertices[a].position + m.vertices[b].position) * 0.5f - (base + tip * 0.3f)) < 0)
+      std::swap(a, b);
+    m.indices.insert(m.indices.end(), {a, b, t});
   }
 }
 
@@ -206,8 +215,8 @@ Mesh CrownMesh(float radius, float height) {
     const int step = 4 * p;
     // A ball on every point and a gem on the band below it.
     Ellipsoid(m, ring(radius - 0.5f * thick, step, height + 0.05f * height), Vec3{1, 1, 1} * (0.09f * radius),
-              kFirstColourUv, 8, 6);
-    Ellipsoid(m, ring(radius, step + 2, 0.5f * band), Vec3{1, 1.3f, 1} * (0.11f * radius), kSecondColourUv, 8, 6);
+              kFirstColourUv, 6, 4);
+    Ellipsoid(m, ring(radius, step + 2, 0.5f * band), Vec3{1, 1.3f, 1} * (0.11f * radius), kSecondColourUv, 6, 4);
   }
   return m;
 }
@@ -217,11 +226,11 @@ Mesh SkullMesh(float size) {
   m.name = "Skull";
   const float s = size;
   // Cranium, cheeks and jaw in bone.
-  Ellipsoid(m, Vec3{0, 0.12f, 0.02f} * s, Vec3{0.42f, 0.40f, 0.44f} * s, kFirstColourUv, 20, 12);
+  Ellipsoid(m, Vec3{0, 0.12f, 0.02f} * s, Vec3{0.42f, 0.40f, 0.44f} * s, kFirstColourUv, 14, 9);
   BevelBox(m, Vec3{0, -0.2f, -0.06f} * s, Vec3{0.25f, 0.16f, 0.26f} * s, 0.07f * s, Flat(kFirstColourUv));
   // Eyes, nose and teeth stand a hair proud of the bone so they show from the front.
   for (float side : {-1.0f, 1.0f})
-    Ellipsoid(m, Vec3{0.16f * side, 0.04f, -0.36f} * s, Vec3{0.12f, 0.11f, 0.07f} * s, kSecondColourUv, 12, 8);
+    Ellipsoid(m, Vec3{0.16f * side, 0.04f, -0.36f} * s, Vec3{0.12f, 0.11f, 0.07f} * s, kSecondColourUv, 8, 5);
   Face(m, {Vec3{-0.06f, -0.09f, -0.425f} * s, Vec3{0.06f, -0.09f, -0.425f} * s, Vec3{0, -0.18f, -0.42f} * s},
        {0, 0, -1}, Flat(kSecondColourUv));
   for (float x : {-0.13f, -0.045f, 0.045f, 0.13f})
