@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: bootstrap configure build test play bench soak test-sanitize format clean
+.PHONY: bootstrap configure build test play bench soak test-sanitize format clean screens web serve-web test-web bootstrap-web
 
 bootstrap:
 	@bash scripts/bootstrap
@@ -19,6 +19,10 @@ test: build
 
 play: build
 	@$(BUILD)/dropline
+
+# The gallery of key moments in docs/screens/, portrait and landscape, drawn under Xvfb.
+screens: build
+	@bash scripts/screens $(BUILD)/dropline docs/screens
 
 bench: build
 	@$(BUILD)/dropline_bench
@@ -42,3 +46,31 @@ format:
 
 clean:
 	rm -rf $(BUILD) build-sanitize
+
+# The browser build (WebAssembly + WebGL 2). Its libraries are built once per Debian source
+# version into WEB_DEPS; later runs rebuild only the game.
+WEB_BUILD ?= build-web
+WEB_DEPS ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/dropline-web
+# serve-web listens on this computer only; WEB_HOST=0.0.0.0 lets a phone on the same network in.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+# Debian's emcc runs its JS tools with node, which does not look in Debian's node-* folder.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+
+bootstrap-web:
+	@bash scripts/bootstrap emscripten chromium python3 dpkg-dev tcl xz-utils
+	@command -v npm >/dev/null || bash scripts/bootstrap npm
+
+web: bootstrap-web
+	@$(WEB_ENV) bash scripts/web/deps.sh $(WEB_DEPS) $(JOBS)
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DDROPLINE_WEB_DEPS=$(abspath $(WEB_DEPS)) $(CMAKE_FLAGS) >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@python3 scripts/web/serve.py $(WEB_BUILD) $(WEB_HOST) $(WEB_PORT)
+
+# Plays the page in headless Chromium with touch, and compares the node build's sim with the
+# native binary's.
+test-web: build web
+	@cd tests/web && { [ -d node_modules/puppeteer-core ] || PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-fund --no-audit; }
+	@node tests/web/browser_test.mjs $(WEB_BUILD) $(BUILD)/dropline $(WEB_BUILD)/shots

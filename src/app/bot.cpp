@@ -1,10 +1,8 @@
 #include "app/bot.h"
 
-#include <cmath>
-
 #include "app/scene_query.h"
+#include "app/smart_player.h"
 #include "game/race_state.h"
-#include "game/runners/climber.h"
 #include "game/vocabulary.h"
 
 namespace dropline {
@@ -20,24 +18,6 @@ bool ParseBotKind(const std::string& text, BotKind& out) {
 
 Bot::Bot(BotKind kind, std::string name, uint64_t seed, bool giveUp)
     : kind_(kind), name_(std::move(name)), giveUp_(giveUp), random_(seed ^ 0xb07b07ull) {}
-
-namespace {
-
-// Holding is safe unless an obstacle stands close below in the player's lane.
-bool ObstacleBelow(eng::Scene& scene, eng::Object& player) {
-  auto* climber = player.Get<Climber>();
-  if (!climber || !climber->facingPoint) return false;
-  float laneZ = climber->facingPoint->transform().Position().z;
-  eng::Vec3 p = player.transform().Position();
-  for (eng::Object* o : scene.FindAllWithTag(tags::kObstacle)) {
-    eng::Vec3 q = o->transform().Position();
-    // Within reach of a held jump's landing: let go so the shorter idle hop lands above it.
-    if (std::fabs(q.z - laneZ) < 1.0f && q.y < p.y && q.y > p.y - 8.0f) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 void Bot::BeforeFrame(eng::Game& game) {
   eng::Scene& scene = game.scene();
@@ -64,20 +44,19 @@ void Bot::BeforeFrame(eng::Game& game) {
       winMenuSeenAt_ = -1;
     }
   }
-  if (giveUp_) {
-    auto gives = ShownButtons(scene, "give up");
-    if (!gives.empty()) gives.front()->Click();
+  // Giving up the way the game allows within its retry timeline: leave the app for one frame
+  // while the lose menu is up.
+  if (giveUp_ && focusLostFrames_ == 0 && Race(game).lost && scene.Find(kLoseMenu)) {
+    game.SetFocus(false);
+    focusLostFrames_ = 1;
+    ++giveUps_;
   }
 
   bool hold = false;
   switch (kind_) {
     case BotKind::Idle: hold = false; break;
     case BotKind::Hold: hold = true; break;
-    case BotKind::Smart: {
-      eng::Object* player = Race(game).Player();
-      hold = player && !ObstacleBelow(scene, *player);
-      break;
-    }
+    case BotKind::Smart: hold = reaction_.Apply(game.Time(), smart_.WantsHold(game)); break;
     case BotKind::Random: {
       if (random_.Value() < 0.02f) holding_ = !holding_;
       hold = holding_;

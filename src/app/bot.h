@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/smart_player.h"
 #include "engine/core/game.h"
 #include "engine/core/random.h"
 
@@ -19,6 +20,8 @@ class Bot {
   // Sets the input and presses buttons for the coming frame.
   void BeforeFrame(eng::Game& game);
   BotKind Kind() const { return kind_; }
+  // Races given up so far by leaving the app while the lose menu was shown.
+  int GiveUps() const { return giveUps_; }
 
  private:
   BotKind kind_;
@@ -29,6 +32,10 @@ class Bot {
   int sceneLoadsAtWinMenu_ = -1;
   bool holding_ = false;
   int focusLostFrames_ = 0;
+  int giveUps_ = 0;
+  static constexpr const char* kLoseMenu = "LoseMenu";
+  SmartPlayer smart_;
+  ReactionDelay reaction_{kReactionSeconds};
 };
 
 }  // namespace dropline

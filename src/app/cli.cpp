@@ -2,10 +2,16 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <utility>
 #include <vector>
 
+#include "content/content.h"
+#include "engine/core/utf.h"
 #include "engine/services/prefs_store.h"
 
 namespace dropline {
@@ -14,7 +20,39 @@ std::string DroplinePrefsPath(const std::string& cliPath) {
   return eng::ResolvePrefsPath(cliPath, "DROPLINE_PREFS", "dropline");
 }
 
+std::string SeedProblem(const std::string& text) {
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (result.ec == std::errc::result_out_of_range) return "the seed " + text + " is larger than 18446744073709551615";
+  if (text.empty() || result.ec != std::errc() || result.ptr != end)
+    return "the seed must be a whole number from 0 to 18446744073709551615, not '" + text + "'";
+  return "";
+}
+
+std::string SecondsProblem(const std::string& text) {
+  char* end = nullptr;
+  const double value = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value) || value < 0)
+    return "expected a finite number of seconds, 0 or more, not '" + text + "'";
+  return "";
+}
+
+std::string FitName(const std::string& name) { return std::string(eng::Utf8Prefix(name, content::kNameFieldMaxBytes)); }
+
 namespace {
+
+CLI::Validator Check(std::string (*problem)(const std::string&), const char* what) {
+  return CLI::Validator([problem](std::string& text) { return problem(text); }, what);
+}
+
+// A failed write to stdout (a full disk, a closed pipe) is a failure, whatever the command did.
+int CheckOutput(int exitCode) {
+  std::cout.flush();
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && std::cout) return exitCode;
+  std::cerr << "dropline: could not write the output\n";
+  return 1;
+}
 
 std::vector<CommandRegistrar>& Registry() {
   static std::vector<CommandRegistrar> registrars;
@@ -58,9 +96,15 @@ int RunCli(int argc, char** argv, WindowRunner runWindow) {
   app.add_option("--screenshot", play.screenshot, "Save a screenshot to FILE and quit")->type_name("FILE");
   app.add_option("--after", play.after, "Seconds of play before the screenshot")
       ->type_name("SECONDS")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Check(&SecondsProblem, "SECONDS"));
+  app.add_flag("--fast", play.fast, "Play up to a second before the screenshot without drawing");
+  app.add_option("--until", play.until, "Play without drawing until OBJECT is shown; --after counts from there")
+      ->type_name("OBJECT");
+  std::string size;
+  app.add_option("--size", size, "Window size in pixels")->type_name("WxH");
   app.add_flag("--frame-stats", play.frameStats, "Print frame time statistics at exit");
-  CLI::Option* seed = app.add_option("--seed", play.seed, "Seed of the random source")->type_name("N");
+  CLI::Option* seed =
+      app.add_option("--seed", play.seed, "Seed of the random source")->type_name("N")->check(Check(&SeedProblem, "N"));
 
   int exitCode = 0;
   AddPrefsCommand(app, exitCode);
@@ -69,7 +113,7 @@ int RunCli(int argc, char** argv, WindowRunner runWindow) {
 
   std::string top =
       "usage: dropline [--prefs PATH] [--name NAME] [--player KIND] [--screenshot FILE] "
-      "[--after SECONDS] [--frame-stats] [--seed N] | dropline ";
+      "[--after SECONDS] [--fast] [--until OBJECT] [--size WxH] [--frame-stats] [--seed N] | dropline ";
   for (size_t i = 0; const CLI::App* sub : std::as_const(app).get_subcommands([](const CLI::App*) { return true; })) {
     top += (i++ ? "|" : "") + sub->get_name();
   }
@@ -82,10 +126,14 @@ int RunCli(int argc, char** argv, WindowRunner runWindow) {
     const auto chosen = app.get_subcommands();
     return ReportWrongCall(chosen.empty() ? app : *chosen.back(), e.what());
   }
-  if (!app.get_subcommands().empty()) return exitCode;
+  if (!app.get_subcommands().empty()) return CheckOutput(exitCode);
 
   play.prefsPath = DroplinePrefsPath(prefsArg);
+  play.name = FitName(play.name);
   play.seedSet = seed->count() > 0;
+  if (!size.empty() &&
+      (std::sscanf(size.c_str(), "%dx%d", &play.width, &play.height) != 2 || play.width <= 0 || play.height <= 0))
+    return ReportWrongCall(app, "--size takes WIDTHxHEIGHT, e.g. 960x540");
   if (runWindow == nullptr) {
     std::cerr << "dropline: this build has no window; use 'dropline sim'\n";
     return 1;

@@ -21,6 +21,9 @@ struct PlayOptions {
   std::string player = "idle";
   std::string screenshot;
   double after = 0;
+  bool fast = false;          // play without drawing up to a second before the screenshot
+  std::string until;          // play without drawing until an object of this name is shown; --after counts from there
+  int width = 0, height = 0;  // window size asked for; 0: the default
   bool frameStats = false;
   uint64_t seed = 0;
   bool seedSet = false;
@@ -46,6 +49,13 @@ void RegisterCommand(CommandRegistrar registrar);
 // For a command's own checks: prints "dropline NAME: reason" and its usage line on stderr and
 // returns 2, the exit code of a wrong call.
 int ReportWrongCall(const CLI::App& command, const std::string& reason);
+
+// Checks of option values shared by play and sim: "" when the text is fine, else why not.
+// A seed is a whole number from 0 to 2^64-1; seconds are finite and not negative.
+std::string SeedProblem(const std::string& text);
+std::string SecondsProblem(const std::string& text);
+// A name as the first menu's field would take it: cut at a character boundary to its limit.
+std::string FitName(const std::string& name);
 
 // The built-in commands; RunCli adds them itself.
 void AddPrefsCommand(CLI::App& app, int& exitCode);

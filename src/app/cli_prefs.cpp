@@ -1,6 +1,5 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -96,11 +95,26 @@ int RunPrefs(const CLI::App& cmd, const PrefsCall& call, const std::string& topP
   }
 
   const std::string path = DroplinePrefsPath(call.path.empty() ? topPath : call.path);
-  // Looking at or clearing a store that does not exist does not create it.
-  std::error_code ignored;
-  const bool open = isSet || std::filesystem::exists(path, ignored);
-  std::unique_ptr<eng::PrefsStore> store =
-      open ? eng::OpenPrefsStore(path, std::cerr) : std::make_unique<eng::MemoryPrefsStore>();
+  // Looking opens the file read-only; nothing here creates a store except set, and nothing
+  // ever moves one aside: that is the game's business.
+  const bool look = verbName == "list" || verbName == "get";
+  eng::ToolOpen opened = eng::OpenPrefsForTool(path, !look, isSet);
+  switch (opened.status) {
+    case eng::ToolOpen::Status::Ok: break;
+    case eng::ToolOpen::Status::Missing:
+      if (!look) return 0;  // nothing to delete or clear
+      break;
+    case eng::ToolOpen::Status::Locked:
+      std::cerr << "dropline prefs: the store is locked by another program (" << path << ")\n";
+      return 1;
+    case eng::ToolOpen::Status::NotAStore:
+      std::cerr << "dropline prefs: " << path << " is not a Dropline store (" << opened.reason << ")\n";
+      return 1;
+    case eng::ToolOpen::Status::Failed:
+      std::cerr << "dropline prefs: " << path << " cannot be opened (" << opened.reason << ")\n";
+      return 1;
+  }
+  std::unique_ptr<eng::PrefsStore>& store = opened.store;
 
   if (verbName == "list") {
     for (const auto& e : store->Entries()) {
@@ -126,11 +140,6 @@ int RunPrefs(const CLI::App& cmd, const PrefsCall& call, const std::string& topP
     std::cerr << "dropline prefs: no key '" << key << "'\n";
     return 1;
   }
-  // The store fell back to memory: the change would be lost at exit.
-  if (open && dynamic_cast<eng::MemoryPrefsStore*>(store.get()) != nullptr) {
-    std::cerr << "dropline prefs: nothing was saved\n";
-    return 1;
-  }
   if (isSet) {
     if (storeText) {
       store->SetString(key, call.words[2]);
@@ -141,6 +150,10 @@ int RunPrefs(const CLI::App& cmd, const PrefsCall& call, const std::string& topP
     store->DeleteKey(key);
   } else {
     store->DeleteAll();
+  }
+  if (std::string why; !store->Flush(&why)) {
+    std::cerr << "dropline prefs: nothing was saved (" << why << ")\n";
+    return 1;
   }
   return 0;
 }

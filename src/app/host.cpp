@@ -20,11 +20,13 @@ std::unique_ptr<Host> CreateHost(HostOptions options, std::ostream& warn) {
                         : std::make_unique<eng::LocalAnalytics>(eng::LocalAnalytics::PathBeside(options.prefsPath),
                                                                 std::string(AppVersion::fullVersion));
 
+  host->audio = std::move(options.audio);  // none: silent
+
   eng::GameConfig config;
   config.seed = options.seed;
   config.fixedStep = options.fixedStep;
-  host->game =
-      std::make_unique<eng::Game>(config, eng::Services{host->prefs.get(), host->haptics.get(), host->analytics.get()});
+  host->game = std::make_unique<eng::Game>(
+      config, eng::Services{host->prefs.get(), host->haptics.get(), host->analytics.get(), host->audio.get()});
 
   content::Install(*host->game);
   host->game->LoadSceneNow(content::kBootScene);

@@ -8,6 +8,7 @@
 
 #include "engine/core/game.h"
 #include "engine/services/analytics.h"
+#include "engine/services/audio.h"
 #include "engine/services/haptics.h"
 #include "engine/services/prefs_store.h"
 
@@ -19,12 +20,14 @@ struct HostOptions {
   float fixedStep = 0.02f;
   std::unique_ptr<eng::Haptics> haptics;      // default: recording haptics
   std::unique_ptr<eng::Analytics> analytics;  // default: the local stand-in beside the store
+  std::unique_ptr<eng::Audio> audio;          // default: none, the game is silent
 };
 
 struct Host {
   std::unique_ptr<eng::PrefsStore> prefs;
   std::unique_ptr<eng::Haptics> haptics;
   std::unique_ptr<eng::Analytics> analytics;
+  std::unique_ptr<eng::Audio> audio;
   std::unique_ptr<eng::Game> game;
 };
 

@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
 #include "app/cli.h"
 #include "app/host.h"
@@ -172,21 +174,33 @@ class RaceRecorder {
 }  // namespace
 
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
-  return RunSimRecords(
+  bool written = true;
+  const int code = RunSimRecords(
       options,
       [&](const json& record) {
         // Stored names are raw bytes; invalid UTF-8 is printed as U+FFFD instead of throwing.
         out << record.dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
-        return true;
+        written = static_cast<bool>(out);
+        return written;
       },
       err);
+  if (written) return code;
+  err << "dropline sim: could not write the output\n";
+  return 1;
 }
 
 int RunSimRecords(const SimOptions& options, const std::function<bool(const json&)>& onRecord, std::ostream& err) {
   HostOptions hostOptions;
   hostOptions.prefsPath = options.prefsPath;
   hostOptions.seed = options.seed;
-  std::unique_ptr<Host> host = CreateHost(std::move(hostOptions), err);
+  std::ostringstream warnings;
+  std::unique_ptr<Host> host = CreateHost(std::move(hostOptions), warnings);
+  if (host && host->prefs->HeldByAnotherProcess() && !options.shareStore) {
+    err << "dropline sim: " << options.prefsPath
+        << " is in use by another Dropline process (--share-store plays from a copy in memory)\n";
+    return 1;
+  }
+  err << warnings.str();
   if (!host || !host->game) {
     err << "dropline sim: the game could not be started\n";
     return 1;
@@ -204,6 +218,7 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
 
   std::optional<RaceRecorder> current;
   int printed = 0;
+  int giveUpsAtStart = 0;
   int seenLoads = game.SceneLoads();
   double sceneStarted = game.Time();
   const double stallLimit = options.undecidedAfter + 120;  // no GO or no reload for this long is a fault
@@ -215,11 +230,14 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
       sceneStarted = game.Time();
       if (current) {
         ++printed;
-        bool more = onRecord(current->Record(prefs));
+        json record = current->Record(prefs);
+        record["gave_up"] = bot.GiveUps() > giveUpsAtStart;
+        bool more = onRecord(record);
         current.reset();
         if (!more) return 0;
       }
       if (printed < options.races && game.scene().BuildIndex() == scenes::kRace) current.emplace(game, printed + 1);
+      giveUpsAtStart = bot.GiveUps();
       continue;
     }
     if (current) {
@@ -236,26 +254,69 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
   return 0;
 }
 
+namespace {
+
+struct SimOwnOptions {
+  const CLI::Option* seed;
+  const CLI::Option* name;
+  const CLI::Option* prefs;
+  const CLI::Option* player;
+};
+
+// `dropline --prefs P --seed 3 sim` plays as `dropline sim --prefs P --seed 3`; sim's own
+// options win, and $DROPLINE_PREFS stands in for a --prefs given nowhere.
+void TakeOptionsBeforeSim(const CLI::App& cmd, SimOptions& opts, std::string& player, const SimOwnOptions& own) {
+  const CLI::App* top = cmd.get_parent();
+  auto before = [top](const char* option) -> std::optional<std::string> {
+    const CLI::Option* o = top ? top->get_option_no_throw(option) : nullptr;
+    if (!o || o->count() == 0) return std::nullopt;
+    return o->results().back();
+  };
+  if (own.seed->count() == 0)
+    if (auto v = before("--seed")) opts.seed = std::stoull(*v);  // already checked by the top level
+  if (own.name->count() == 0)
+    if (auto v = before("--name")) opts.name = *v;
+  if (own.player->count() == 0)
+    if (auto v = before("--player")) player = *v;
+  if (own.prefs->count() == 0) {
+    if (auto v = before("--prefs")) opts.prefsPath = *v;
+    else if (const char* env = std::getenv("DROPLINE_PREFS"); env && *env) opts.prefsPath = env;
+  }
+  opts.name = FitName(opts.name);
+}
+
+}  // namespace
+
 void AddSimCommand(CLI::App& app, int& exitCode) {
   auto* cmd = app.add_subcommand("sim", "play races headless with a bot for the player; one JSON line a race");
   auto opts = std::make_shared<SimOptions>();
   auto player = std::make_shared<std::string>("idle");
   cmd->add_option("--races", opts->races, "race-scene loads to play")->check(CLI::Range(1, 1000000));
-  cmd->add_option("--seed", opts->seed, "random seed");
+  CLI::Option* seed = cmd->add_option("--seed", opts->seed, "random seed")
+                          ->check(CLI::Validator([](std::string& text) { return SeedProblem(text); }, "N"));
   cmd->add_option("--season", opts->season, "start every race in this season")->check(CLI::Range(1, 5));
   cmd->add_option("--stage", opts->stage, "start every race at this stage")->check(CLI::Range(1, 3));
   cmd->add_option("--player", *player, "idle, hold, smart or random")
       ->check(CLI::IsMember({"idle", "hold", "smart", "random"}));
-  cmd->add_option("--name", opts->name, "name typed in the first menu");
-  cmd->add_flag("--give-up", opts->giveUp, "press the give-up button after a loss");
-  cmd->add_option("--prefs", opts->prefsPath, "store to play from (default: a fresh one in memory)");
+  CLI::Option* name = cmd->add_option("--name", opts->name, "name typed in the first menu");
+  cmd->add_flag("--give-up", opts->giveUp,
+                "give every lost race up: leave the app for one frame while the lose menu is shown, so the next race "
+                "is stage 1 of the season with the first menu");
+  CLI::Option* prefs = cmd->add_option("--prefs", opts->prefsPath,
+                                       "store to play from (default: $DROPLINE_PREFS, else a fresh one in memory)");
+  cmd->add_flag("--share-store", opts->shareStore, "play from a copy of a store another game process holds");
   auto json = std::make_shared<bool>(false);
   cmd->add_flag("--json", *json, "output is JSON lines (always)");
   cmd->footer(
       "usage: dropline sim [--races N] [--seed S] [--season 1-5] [--stage 1-3] "
-      "[--player idle|hold|smart|random] [--name NAME] [--give-up] [--prefs PATH]");
-  cmd->callback([opts, player, json, &exitCode] {
-    ParseBotKind(*player, opts->player);
+      "[--player idle|hold|smart|random] [--name NAME] [--give-up] [--prefs PATH] [--share-store]");
+  CLI::Option* playerOption = cmd->get_option("--player");
+  cmd->callback([cmd, opts, player, json, seed, name, prefs, playerOption, &exitCode] {
+    TakeOptionsBeforeSim(*cmd, *opts, *player, {seed, name, prefs, playerOption});
+    if (!ParseBotKind(*player, opts->player)) {
+      exitCode = ReportWrongCall(*cmd, "--player: '" + *player + "' is not idle, hold, smart or random");
+      return;
+    }
     exitCode = RunSim(*opts, std::cout, std::cerr);
   });
 }

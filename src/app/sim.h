@@ -23,7 +23,8 @@ struct SimOptions {
   BotKind player = BotKind::Idle;
   std::string name = names::kDefaultPlayerName;
   bool giveUp = false;
-  std::string prefsPath;  // empty: a fresh store in memory
+  std::string prefsPath;    // empty: a fresh store in memory
+  bool shareStore = false;  // a store another game process holds: play from a copy in memory
   float frameStep = 1.0f / 60.0f;
   double undecidedAfter = 180;  // game seconds from GO
 };

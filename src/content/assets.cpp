@@ -291,11 +291,15 @@ void BuildAssets(eng::Game& game, Library& lib) {
                   &MakeTexture(game, "Skull", 16, 16, PixelArt(kSkullArt, {0.95f, 0.95f, 0.90f}, {0.1f, 0.1f, 0.1f})));
   lib.panel = &MakeSprite(game, "Panel",
                           &MakeTexture(game, "Panel", 32, 32, Outline(32, 32, {1, 1, 1, 0.25f}, {0, 0, 0, 0.45f}, 1)));
+  // Rounded boxes keep their corners when stretched.
+  for (eng::Sprite* box : {lib.outlinePlayer, lib.outlineNpc, lib.panel}) box->border = 8;
   lib.button = &MakeSprite(game, "Button", &MakeTexture(game, "Button", 64, 24, [](int x, int y) {
                              Rgb c = Outline(64, 24, {1, 1, 1}, {1, 1, 1}, 2)(x, y);
                              if (c.a == 0) return c;
                              return Mix({1.0f, 0.62f, 0.15f}, {0.95f, 0.35f, 0.10f}, static_cast<float>(y) / 23.0f);
                            }));
+
+  lib.button->border = 8;
 
   // Flags come from famfamfam-flag-png; the frontend loads the files. A code the package has
   // no picture for gets a plain flag with its two letters.

@@ -22,7 +22,9 @@ void BuildBootScene(eng::Scene& s) {
   canvas.Add<eng::UiRect>().size = {eng::kCanvasWidth, eng::kCanvasHeight};
   eng::Object& splash = s.Create("Splash", &canvas);
   splash.Add<eng::UiRect>().size = {eng::kCanvasWidth, eng::kCanvasHeight};
-  splash.Add<eng::Image>().sprite = lib.backgrounds[0];
+  auto& backdrop = splash.Add<eng::Image>();
+  backdrop.sprite = lib.backgrounds[0];
+  backdrop.coversScreen = true;
   eng::Object& title = s.Create("Title", &splash);
   title.Add<eng::UiRect>().size = {1000, 200};
   auto& label = title.Add<eng::TextLabel>();

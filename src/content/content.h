@@ -15,6 +15,8 @@ namespace dropline::content {
 
 inline constexpr int kBootScene = scenes::kBoot;
 inline constexpr int kRaceScene = scenes::kRace;
+// Bytes the first menu's name field takes.
+inline constexpr size_t kNameFieldMaxBytes = 32;
 
 // Everything the scene builders hand to the behaviours, made once per game.
 struct Library {

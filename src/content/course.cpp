@@ -3,6 +3,7 @@
 
 #include "content/content.h"
 #include "content/course.h"
+#include "content/jump_model.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "game/hud/finish_line.h"
@@ -48,16 +49,20 @@ void AddRow(eng::Scene& t, Object& segment, const tuning::Row& row, const Librar
   const Vec3 size = obstacle ? tuning::kObstacleSize : tuning::kCornerSize;
   for (int lane = 0; lane < tuning::kLaneCount; ++lane) {
     if (!(row.laneMask >> lane & 1u)) continue;
+    // Echoes share their row's shift, so they stay one idle hop apart in every lane.
     const float shift = (2 * jitter.Value() - 1) * tuning::kRowJitter;
-    const float bottom = row.height + row.stagger * static_cast<float>(lane) + shift;
-    Object& o =
-        Block(t, obstacle ? tags::kObstacle : tags::kCorner, &segment,
-              {LaneX(lane), bottom + 0.5f * size.y, -0.5f * size.z + 0.05f}, size, obstacle ? lib.green : lib.yellow);
-    o.tag = obstacle ? tags::kObstacle : tags::kCorner;
-    // Danger is a shape, whatever colour the season gives it: spiked and striped; safe blocks are plain.
-    Look(o, obstacle ? lib.hazardBar : lib.cornerSlab);
-    o.layer = obstacle ? tuning::kObstacleLayer : tuning::kWallLayer;
-    Solid(o, size, obstacle ? 0.0f : tuning::kCornerFriction);
+    for (int echo = 0; echo <= row.echoes; ++echo) {
+      const float bottom =
+          row.height - static_cast<float>(echo) * IdleHop().drop + row.stagger * static_cast<float>(lane) + shift;
+      Object& o =
+          Block(t, obstacle ? tags::kObstacle : tags::kCorner, &segment,
+                {LaneX(lane), bottom + 0.5f * size.y, -0.5f * size.z + 0.05f}, size, obstacle ? lib.green : lib.yellow);
+      o.tag = obstacle ? tags::kObstacle : tags::kCorner;
+      // Danger is a shape, whatever colour the season gives it: spiked and striped; safe blocks are plain.
+      Look(o, obstacle ? lib.hazardBar : lib.cornerSlab);
+      o.layer = obstacle ? tuning::kObstacleLayer : tuning::kWallLayer;
+      Solid(o, size, obstacle ? 0.0f : tuning::kCornerFriction);
+    }
   }
 }
 

@@ -17,7 +17,7 @@ void BuildHudTemplates(eng::Game& game, Library& lib) {
                                {"Go", "GO!", {0.3f, 1, 0.45f, 1}}};
   for (size_t i = 0; i < 4; ++i) {
     eng::Object& o = t.Create(numerals[i].name);
-    o.transform().SetLocalPosition({0, 450, 0});  // above the centre text, below the climbers
+    o.transform().SetLocalPosition({0, 350, 0});  // above the centre text, below the climbers
     o.Add<eng::UiRect>().size = {600, 320};
     auto& label = o.Add<eng::TextLabel>();
     label.text = numerals[i].text;

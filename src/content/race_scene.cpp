@@ -17,10 +17,14 @@
 #include "game/level/checkpoints.h"
 #include "game/level/level_director.h"
 #include "game/presentation/camera_follow.h"
+#include "game/presentation/hide_under_menus.h"
 #include "game/presentation/looping_clip.h"
+#include "game/presentation/race_sounds.h"
 #include "game/presentation/spinner.h"
 #include "game/presentation/ui_bounce.h"
 #include "game/presentation/win_particles.h"
+#include "game/shell/shared_store_notice.h"
+#include "game/shell/start_needs_name.h"
 #include "game/vocabulary.h"
 
 namespace dropline::content {
@@ -208,7 +212,7 @@ void BuildRaceScene(eng::Scene& s) {
   d.panel.episodeEndBadge = endBadge;
   auto stages = ui.StageMarkers("", &progress, -5);
   for (size_t i = 0; i < stages.size(); ++i) d.panel.stageMarks[i] = stages[i];
-  d.panel.stageLabel = &ui.Label("Stages", &progress, {0, -85}, {500, 54}, "STAGE", 40, false, kDim);
+  d.panel.stageLabel = &ui.Label("Stages", &progress, {0, -85}, {500, 54}, "STAGE", 44, false, kDim);
 
   Object& bar = ui.Element("ProgressBar", &canvas, {0, 640}, {760, 28});
   auto& slider = bar.Add<eng::Slider>();
@@ -216,34 +220,45 @@ void BuildRaceScene(eng::Scene& s) {
   slider.maxValue = 0;
   d.panel.progressBar = &bar;
 
-  // Standings: four rows. A row is a container carrying the outline switch, its visible strip,
-  // the name label and the flag under the label. The director pins the elimination marker at
-  // fixed offsets from rows 2 and 3, so those rows' containers sit below their strips by them.
-  Object& board = ui.Picture("LeaderBoard", &canvas, {-300, 440}, {380, 300}, lib.panel).GetObject();
+  // Standings: four rows in two lines of two, across the top under the progress bar, above the
+  // climbers. A row is a container carrying the outline switch, its visible strip, the name
+  // label and the flag under the label. The director pins the elimination marker at fixed
+  // offsets from rows 2 and 3 (and this scene puts row 4's at the same place), so each container
+  // sits off its strip by them. The win menu moves the board to a fixed place and scale; the
+  // rows sit off the board's origin so that they come out centred there.
+  constexpr Vec2 kGrid{-136.9f, 127};  // centre of the rows on the board
+  constexpr float kMarkerX = 105;      // the marker's place on a row container
+  constexpr Vec2 kCell{480, 60};
+  constexpr float kStripShift = kMarkerX - (kCell.x * 0.5f - 35);  // strip centre from its container
+  Object& board = ui.Element("LeaderBoard", &canvas, {-kGrid.x, 525 - kGrid.y}, {0, 0});
   board.SetActive(false);
-  const float stripY[4] = {105, 35, -35, -105};
+  const Vec2 cellAt[4] = {{-250, 35}, {250, 35}, {-250, -35}, {250, -35}};
   const float stripLift[4] = {0, 47, 104, 0};
   std::array<Object*, 4> rows{};
   std::array<eng::TextLabel*, 4> rowLabels{};
   for (int i = 0; i < 4; ++i) {
     const std::string n = std::to_string(i + 1);
-    Object& row = ui.Element("Row" + n, &board, {0, stripY[i] - stripLift[i]}, {340, 60});
-    eng::Image& strip = ui.Picture("Strip", &row, {0, stripLift[i]}, {340, 60}, lib.outlineNpc);
+    const Vec2 c = kGrid + cellAt[i];
+    const float lift = stripLift[i];
+    Object& row = ui.Element("Row" + n, &board, {c.x - kStripShift, c.y - lift}, kCell);
+    eng::Image& strip = ui.Picture("Strip", &row, {kStripShift, lift}, kCell, lib.outlineNpc);
     row.Add<StandingsRow>().outline = &strip;
+    // Flag, name, then room for the elimination marker at the right end.
     eng::TextLabel& label =
-        ui.Label("Name", &strip.GetObject(), {20, 0}, {240, 50}, "", 34, false, kWhite, eng::TextAlign::Left);
-    ui.Picture("Flag", &label.GetObject(), {-145, 0}, {48, 33}, nullptr);
+        ui.Label("Name", &strip.GetObject(), {-5, 0}, {330, 54}, "", 44, false, kWhite, eng::TextAlign::Left);
+    ui.Picture("Flag", &label.GetObject(), {-200, 0}, {48, 33}, nullptr);
     rows[static_cast<size_t>(i)] = &row;
     rowLabels[static_cast<size_t>(i)] = &label;
   }
-  Object& deathMarker = ui.Picture("DeathSc", rows[3], {105, 0}, {44, 44}, lib.skullSprite).GetObject();
+  Object& deathMarker = ui.Picture("DeathSc", rows[3], {kMarkerX, 0}, {44, 44}, lib.skullSprite).GetObject();
   for (size_t i = 0; i < d.spawner.rows.size(); ++i) d.spawner.rows[i] = rows[i + 1];
   d.spawner.eliminationMarker = &deathMarker;
   d.results.standings = &board;
   for (size_t i = 0; i < d.results.placeLabels.size(); ++i) d.results.placeLabels[i] = rowLabels[i];
 
   // HUD: the centre text and the countdown numerals copied under it.
-  Object& hud = ui.Element("Hud", &canvas, {0, -250}, {900, 120});
+  // Low on the screen, clear of the climbers and of the countdown numerals above it.
+  Object& hud = ui.Element("Hud", &canvas, {0, -450}, {900, 120});
   auto& centre = hud.Add<eng::TextLabel>();
   centre.text = "HOLD TO DROP FASTER";
   centre.font = lib.boldFont;
@@ -253,6 +268,7 @@ void BuildRaceScene(eng::Scene& s) {
   // ---- win menu ----
   eng::Image& shade =
       ui.Picture("OutObject", &canvas, {0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, nullptr, {0, 0, 0, 0.35f});
+  shade.coversScreen = true;
   shade.GetObject().SetActive(false);
   d.results.shade = &shade.GetObject();
 
@@ -287,18 +303,19 @@ void BuildRaceScene(eng::Scene& s) {
   d.results.confetti = &confetti;
 
   // ---- lose menu: shown from the knock-out on; the director counts down while it is up ----
-  Object& lose = ui.Picture("LoseMenu", &canvas, {0, 0}, {1000, 1300}, lib.panel).GetObject();
-  // The knock-out banner takes the middle; the countdown sits above it, the buttons below.
-  ui.Label("RetryIn", &lose, {0, 470}, {600, 60}, "NEXT TRY IN", 44, false, kDim);
-  eng::Image& ring = ui.Picture("RewardRing", &lose, {0, 260}, {260, 260}, lib.ring, kGold);
+  Object& lose = ui.Picture("LoseMenu", &canvas, {0, 0}, {1000, 900}, lib.panel).GetObject();
+  // The knock-out banner takes the middle; the countdown sits above it, the buttons below; all
+  // of it below the standings.
+  ui.Label("RetryIn", &lose, {0, 380}, {600, 60}, "NEXT TRY IN", 44, false, kDim);
+  eng::Image& ring = ui.Picture("RewardRing", &lose, {0, 200}, {260, 260}, lib.ring, kGold);
   ring.radial = true;
   ring.fillAmount = 1;
   d.results.retryRing = &ring;
   d.results.retryCountdown = &ui.Label("RewardTimer", &ring.GetObject(), {0, 0}, {200, 160}, "5", 110, true);
-  ui.Button("RetryButton", &lose, {0, -260}, {560, 160}, "Retry", [director] {
+  ui.Button("RetryButton", &lose, {0, -220}, {560, 160}, "Retry", [director] {
     if (LevelDirector* x = director.Get()) x->Retry();
   });
-  Object& giveUp = ui.Button("NOTnowButton", &lose, {0, -460}, {480, 130}, "Give up", [director] {
+  Object& giveUp = ui.Button("NOTnowButton", &lose, {0, -370}, {480, 130}, "Give up", [director] {
     if (LevelDirector* x = director.Get()) x->GiveUp();
   });
   giveUp.SetActive(false);
@@ -309,7 +326,7 @@ void BuildRaceScene(eng::Scene& s) {
 
   // The finish line's banner: created after the menus so it shows over them, since the
   // knock-out banner is put at the canvas centre.
-  Object& banner = ui.Element(names::kFinishedBanner, &canvas, {0, 430}, {1000, 130});
+  Object& banner = ui.Element(names::kFinishedBanner, &canvas, {0, 300}, {1000, 130});
   auto& bannerText = banner.Add<eng::TextLabel>();
   bannerText.font = lib.boldFont;
   bannerText.fontSize = 76;
@@ -319,26 +336,46 @@ void BuildRaceScene(eng::Scene& s) {
   bannerClip.length = 1.2f;
   banner.SetActive(false);
 
+  // The race's header and a rival's banner make way for the win menu.
+  auto& cover = s.Create("MenuCover").Add<HideUnderMenus>();
+  cover.menus = {eng::Ref<Object>(&win)};
+  cover.hidden = {eng::Ref<Object>(&progress)};
+  cover.muted = {eng::Ref<eng::TextLabel>(&bannerText)};
+
   // ---- first menu: background, name entry, start ----
   Object& first = ui.Element("FirstMenu", &canvas, {0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   auto& background = first.Add<eng::Image>();
   background.sprite = lib.backgrounds[0];
+  background.coversScreen = true;
   Object& title = ui.Label("Title", &first, {0, 560}, {1000, 200}, "DROPLINE", 150, true).GetObject();
   auto& titleClip = title.Add<eng::ClipPlayer>();
   titleClip.clip = "glow";
   titleClip.length = 2;
   title.Add<LoopingClip>();
-  ui.Label("Tagline", &first, {0, 420}, {1000, 70}, "Rappel down the wall. Hold to drop faster.", 40, false, kDim);
+  ui.Label("Tagline", &first, {0, 420}, {1000, 120}, "Rappel down the wall. Hold to drop faster.", 44, false, kDim);
+  ui.Label("SharedStoreNotice", &first, {0, 300}, {1000, 60}, "progress is being kept by another Dropline window", 36,
+           false, kGold)
+      .GetObject()
+      .Add<SharedStoreNotice>();
   ui.Label("NameCaption", &first, {0, 150}, {700, 60}, "YOUR NAME", 44, true);
   Object& nameField = ui.Picture("NameField", &first, {40, 40}, {620, 110}, lib.panel).GetObject();
   auto& input = nameField.Add<eng::TextInputField>();
-  input.maxBytes = 32;
+  input.maxBytes = kNameFieldMaxBytes;
   eng::Image& mainFlag =
       ui.Picture("MainFlagg", &first, {-330, 40}, {96, 66}, game.assets().Find<eng::Sprite>(PlayerFlagCode()));
   eng::Ref<RaceHud> hudRef(&gc);
-  Object& startButton = ui.Button("StartButton", &first, {0, -260}, {560, 170}, "Start", [hudRef] {
+  eng::Ref<eng::TextInputField> fieldRef(&input);
+  Object& startButton = ui.Button("StartButton", &first, {0, -260}, {560, 170}, "Start", [hudRef, fieldRef] {
+    // Checked at the press too: a blank name never starts a race, however the press arrives.
+    if (const eng::TextInputField* f = fieldRef.Get(); f && IsBlankName(f->text)) return;
     if (RaceHud* g = hudRef.Get()) g->ConfirmName();
   });
+  Object& nameHint = ui.Label("NameHint", &first, {0, -95}, {800, 60}, "Type a name to start", 42, true).GetObject();
+  nameHint.SetActive(false);
+  auto& needsName = first.Add<StartNeedsName>();
+  needsName.nameField = &input;
+  needsName.startButton = startButton.Get<eng::Button>();
+  needsName.hint = &nameHint;
   auto& bob = startButton.Add<UiBounce>();
   bob.idleTime = 1.5f;
   bob.scaleAmplitude = 1.08f;
@@ -363,6 +400,10 @@ void BuildRaceScene(eng::Scene& s) {
   gc.playerFlag = &mainFlag;
   gc.boldFont = lib.boldFont;
   gc.normalFont = lib.normalFont;
+
+  auto& sounds = directorObject.Add<RaceSounds>();
+  sounds.hud = &gc;
+  sounds.director = &d;
 
   // ---- the director's content references ----
   d.backgrounds = lib.backgrounds;

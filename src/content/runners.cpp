@@ -7,8 +7,11 @@
 #include "engine/anim/animation.h"
 #include "engine/physics/physics.h"
 #include "game/presentation/hanging_rope.h"
+#include "game/presentation/hit_feedback.h"
+#include "game/presentation/hold_feedback.h"
 #include "game/runners/look_ahead_sensor.h"
 #include "game/runners/player_controller.h"
+#include "game/runners/rival_character.h"
 #include "game/runners/rival_controller.h"
 #include "game/runners/rope_guide_line.h"
 #include "game/runners/side_sensor.h"
@@ -100,6 +103,37 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
   return {&root, &wall, &effect, &anim};
 }
 
+// The player's climber answers a hold and a hit at once, on screen and in sound.
+void AddFeedback(eng::Scene& t, Object& root, PlayerController& controller, eng::AnimationController& anim) {
+  // Sparks off the descender at the climber's waist, on the camera's side of the body.
+  Object& sparks = t.Create("RopeSlide", &root);
+  sparks.transform().SetLocalPosition({0, 0.1f, -0.5f});
+  auto& slide = sparks.Add<eng::ParticleEffect>();
+  slide.kind = eng::EffectKind::Sparks;
+  slide.color = {1, 0.75f, 0.3f, 1};
+  slide.duration = 0.5f;
+  slide.radius = 0.8f;
+  slide.particles = 32;
+
+  Object& burstObject = t.Create("HitBurst", &root);
+  auto& burst = burstObject.Add<eng::ParticleEffect>();
+  burst.kind = eng::EffectKind::Burst;
+  burst.color = {1, 0.95f, 0.8f, 1};
+  burst.duration = 0.45f;
+  burst.loop = false;
+  burst.radius = 1.2f;
+  burst.particles = 36;
+
+  auto& hold = root.Add<HoldFeedback>();
+  hold.climber = &controller;
+  hold.animator = &anim;
+  hold.slideParticles = &slide;
+  auto& hit = root.Add<HitFeedback>();
+  hit.climber = &controller;
+  hit.animator = &anim;
+  hit.burst = &burstObject;
+}
+
 Object& MakePlayer(eng::Scene& t, const Library& lib) {
   RunnerParts p = MakeRunner(t, names::kDefaultPlayerName, names::kPlayerSlot, tuning::kPlayerLayer,
                              tuning::kPlayerPhysics, lib.playerBody);
@@ -139,6 +173,7 @@ Object& MakePlayer(eng::Scene& t, const Library& lib) {
   controller.ropeDownMaterial = lib.ropeDown;
   controller.strapMaterial = lib.ropeStrap;
   controller.SetEnabled(false);
+  AddFeedback(t, root, controller, *p.anim);
   return root;
 }
 
@@ -194,8 +229,24 @@ Object& MakeRival(eng::Scene& t, const Library& lib, int rival) {
   npc.lookAhead = &obs;
   npc.animator = p.anim;
   npc.hitEffect = p.effect;
-  npc.escapeChance = tuning::kRivalEscapeChance;
   npc.SetEnabled(false);
+
+  // Each race draws the rival's drag, look-ahead reach, lateness and escape chance; the
+  // look-ahead is placed from the full-jump drop at the drawn drag.
+  const tuning::RivalCharacterSpans& spans = tuning::kRivalCharacter;
+  auto& character = root.Add<RivalCharacter>();
+  character.drag = {spans.drag.min, spans.drag.max};
+  character.reach = {spans.reach.min, spans.reach.max};
+  character.lateness = {spans.lateness.min, spans.lateness.max};
+  character.escape = {spans.escape.min, spans.escape.max};
+  constexpr int kDropSamples = 9;
+  for (int i = 0; i < kDropSamples; ++i) {
+    tuning::RunnerPhysics drawn = phys;
+    drawn.linearDrag = character.drag.At(static_cast<float>(i) / (kDropSamples - 1));
+    character.fullJumpDrop.push_back(JumpDrop(drawn, tuning::kRivalFullJumpDown, tuning::kRivalJumpBack));
+  }
+  character.controller = &npc;
+  character.lookAhead = &obs;
   return root;
 }
 

@@ -62,13 +62,18 @@ inline constexpr float kSegmentClearBottom = 1.5f;
 inline constexpr float kRowJitter = 1.2f;
 
 // A row of a segment: obstacles or corners at a height above the segment's bottom edge, in the
-// lanes of `laneMask` (bit i: lane i), each lane raised by `stagger` × its lane index.
+// lanes of `laneMask` (bit i: lane i), each lane raised by `stagger` × its lane index. `echoes`
+// repeats the row that many times, each one idle hop (the jump model's) below the last: a
+// climber who lets go meets every echo at the same point of its hop, so clearing the first
+// clears them all, while a held hop is nearly two idle hops long and meets them at different
+// points, so a holding climber has to be lucky twice (docs/tuning.md).
 enum class RowKind { Obstacle, Corner };
 struct Row {
   RowKind kind;
   float height;
   unsigned laneMask = 0xF;
   float stagger = 0;
+  int echoes = 0;
 };
 inline constexpr int kMaxRows = 4;
 struct SegmentDesign {
@@ -81,11 +86,11 @@ struct SegmentDesign {
 inline constexpr std::array<SegmentDesign, 8> kSegments{{
     {"segment_open", 0, {}},
     {"segment_ledges", 2, {{{RowKind::Corner, 13}, {RowKind::Corner, 5}}}},
-    {"segment_single", 1, {{{RowKind::Obstacle, 9}}}},
-    {"segment_single_high", 1, {{{RowKind::Obstacle, 13.5f}}}},
+    {"segment_single", 1, {{{RowKind::Obstacle, 9, 0xF, 0, 1}}}},
+    {"segment_single_high", 1, {{{RowKind::Obstacle, 13.5f, 0xF, 0, 1}}}},
     {"segment_stagger_up", 1, {{{RowKind::Obstacle, 5, 0xF, 2.5f}}}},
     {"segment_stagger_down", 1, {{{RowKind::Obstacle, 12.5f, 0xF, -2.5f}}}},
-    {"segment_double", 2, {{{RowKind::Obstacle, 13.5f}, {RowKind::Obstacle, 4}}}},
+    {"segment_double", 1, {{{RowKind::Obstacle, 13.5f, 0xF, 0, 2}}}},
     {"segment_mixed", 2, {{{RowKind::Obstacle, 12}, {RowKind::Corner, 4}}}},
 }};
 
@@ -97,11 +102,11 @@ struct SeasonSegments {
 };
 inline constexpr std::array<SeasonSegments, 5> kSeasonSegments{{
     // open ledges single high  up  down double mixed
-    {{3, 2, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 2, 0, 0, 0, 1}},
+    {{3, 2, 1, 0, 0, 0, 0, 0}, {0, 1, 2, 1, 0, 0, 0, 2}},
     {{2, 2, 2, 0, 0, 0, 0, 0}, {0, 0, 1, 2, 1, 1, 0, 2}},
     {{2, 2, 2, 1, 0, 0, 0, 0}, {0, 1, 1, 2, 1, 1, 0, 1}},
     {{2, 1, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 0, 2}},
-    {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1}},
+    {{1, 2, 2, 1, 0, 0, 0, 0}, {0, 0, 1, 1, 1, 1, 2, 1}},
 }};
 // Seeds of the map assembly, one per season: each season's course is the same in every run.
 // Chosen by playing each candidate course with every bot (scripts/balance.py gives the table):
@@ -134,8 +139,8 @@ struct RunnerPhysics {
 // The player's controller holds it on the wall. A rival's is not: its grip (the wall's friction,
 // averaged with the capsule's, times the spring's press into the wall) brakes it to a stop soon
 // after it lands, so its jumps, chosen by its look-ahead, decide where it meets the wall; drag
-// sets how far a jump drops. As set, the slowest rival finishes close to an idle player's time, so an idle player
-// qualifies in some races and not in others (scripts/balance.py prints the table).
+// sets how far a jump drops and so a rival's pace. The drag here only places the templates'
+// look-aheads: every race draws each rival's own drag from kRivalCharacter below.
 inline constexpr RunnerPhysics kPlayerPhysics{1, 0, 0, 10, 0, 16, 8, 0.3f};
 // Rivals differ in rope stiffness: their swings last differently long, so they meet the
 // obstacles at different moments instead of moving in step.
@@ -144,8 +149,25 @@ inline constexpr std::array<RunnerPhysics, 3> kRivalPhysics{{
     {1, 2.0f, 0, 14, 0, 16, 8, 0.8f},
     {1, 2.0f, 0, 16, 0, 16, 8, 0.8f},
 }};
-// Chance that a rival survives an obstacle contact by kicking away instead of dying.
-inline constexpr float kRivalEscapeChance = 0;
+// A rival's character, drawn anew for every race within these spans (RivalCharacter): drag sets
+// its pace, reach how much of its full jump's landing its look-ahead covers (below 1 it can miss
+// an obstacle there), lateness how many seconds late it notices what the look-ahead holds, and
+// escape the chance that an obstacle contact kicks it away instead of killing it.
+struct Range {
+  float min, max;
+};
+struct RivalCharacterSpans {
+  Range drag, reach, lateness, escape;
+};
+inline constexpr RivalCharacterSpans kRivalCharacter{{0.3f, 1.15f}, {0.7f, 1.05f}, {0, 0.3f}, {0.2f, 0.6f}};
+
+// The player controller's own constants, for the jump model (content/jump_model.h): the push-off
+// phase and the hold boost per physics step, on the wall and the extra in flight.
+inline constexpr float kPlayerPushOffBack = 11;
+inline constexpr float kPlayerPushOffSeconds = 0.3f;
+inline constexpr float kPlayerHoldDown = 0.1f;
+inline constexpr float kPlayerHoldDownInFlight = 0.05f;
+inline constexpr float kPlayerHoldBack = 0.015f;
 
 // Wall sensor (WallSensor): a sphere reaching just past the capsule's front, so it meets
 // the wall in the step the capsule lands (the player's wall step turns whatever speed is left

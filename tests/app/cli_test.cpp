@@ -237,15 +237,43 @@ TEST(CliPlay, WithoutAWindowPointsToSim) {
 
 TEST(CliPlay, WrongOptionExitsTwoWithoutPlaying) {
   g_calls = 0;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--after", "-1"}, {"--seed", "x"}, {"--bogus"}, {"bogus"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--after", "-1"},
+                                               {"--after", "nan"},
+                                               {"--after", "inf"},
+                                               {"--after", "-inf"},
+                                               {"--after", "1e999"},
+                                               {"--seed", "x"},
+                                               {"--seed", "18446744073709551616"},
+                                               {"--seed", "-1"},
+                                               {"--bogus"},
+                                               {"bogus"}}) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(RunInProcess(args, RecordPlay), 2) << args[0];
+    EXPECT_EQ(RunInProcess(args, RecordPlay), 2) << args[0] << " " << args.back();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("dropline: ", 0), 0u) << err;
     EXPECT_NE(err.find("usage: dropline"), std::string::npos) << err;
   }
   EXPECT_EQ(g_calls, 0);
+}
+
+TEST(CliPlay, NameIsCutToTheNameFieldAtACharacterBoundary) {
+  struct Case {
+    std::string given, kept;
+  };
+  const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC";  // two and three bytes
+  std::string fifteenE;
+  for (int i = 0; i < 15; ++i) fifteenE += e;
+  const Case cases[] = {
+      {std::string(32, 'x'), std::string(32, 'x')},
+      {std::string(33, 'x'), std::string(32, 'x')},
+      {"a" + fifteenE + e, "a" + fifteenE},                 // the 16th \u00e9 would end at byte 33
+      {std::string(30, 'x') + euro, std::string(30, 'x')},  // a 3-byte sign across the limit
+      {std::string(29, 'x') + euro + "y", std::string(29, 'x') + euro},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunInProcess({"--name", c.given}, RecordPlay), 7);
+    EXPECT_EQ(g_seen.name, c.kept) << c.given.size() << " bytes given";
+  }
 }
 
 }  // namespace

@@ -30,7 +30,9 @@
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
 #include "game/runners/side_sensor.h"
+#include "game/shell/shared_store_notice.h"
 #include "game/shell/skip_level_button.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -237,6 +239,31 @@ TEST(RaceScene, StartsWithTheMenusAndEffectsAsTheFlowExpects) {
   EXPECT_NE(d.results.confetti->Get<eng::ParticleEffect>(), nullptr);
   for (const char* label : {"Start"}) EXPECT_NE(ShownButton(s, label), nullptr) << label;
   EXPECT_EQ(ShownButton(s, "Retry"), nullptr);
+}
+
+TEST(RaceScene, FirstMenuSaysSoWhenAnotherGameKeepsTheProgress) {
+  test_support::TempDir dir("notice");
+  const std::string store = (dir.path() / "prefs.sqlite3").string();
+  std::ostringstream quiet;
+  auto keeper = eng::OpenPrefsStore(store, quiet);  // the game that keeps the progress
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "store kept by another game" : "store of its own");
+    dropline::HostOptions o;
+    o.prefsPath = shared ? store : (dir.path() / "own.sqlite3").string();
+    std::ostringstream warnings;
+    auto host = dropline::CreateHost(std::move(o), warnings);
+    for (int i = 0; i < 600 && host->game->scene().BuildIndex() != dropline::content::kRaceScene; ++i)
+      host->game->Frame(content_test::kDt);
+    LevelDirector& d = *FindBehaviour<LevelDirector>(host->game->scene());
+    auto* notice = FindBehaviour<dropline::SharedStoreNotice>(host->game->scene());
+    ASSERT_NE(notice, nullptr);
+    const eng::TextLabel* label = notice->GetObject().Get<eng::TextLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "progress is being kept by another Dropline window");
+    EXPECT_EQ(notice->GetObject().ActiveInHierarchy(), shared);
+    EXPECT_TRUE(d.firstMenu->ActiveSelf());
+    EXPECT_EQ(warnings.str().find("another Dropline process") != std::string::npos, shared) << warnings.str();
+  }
 }
 
 TEST(RaceScene, ButtonsCallTheirHandlers) {

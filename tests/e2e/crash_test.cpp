@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -275,6 +279,59 @@ TEST(Crash, KilledAtRandomMomentsTheStoreStaysValidAndTheGamePlaysOn) {
   EXPECT_EQ(kills, kWorkers * kKillsPerWorker);
   std::cout << kills << " kills, " << journals << " of them left a journal (inside a write), " << races
             << " races finished\n";
+}
+
+// The store's fault hook stops the process with SIGKILL right after the N-th write of the
+// transaction that stores the new season, before it commits. Whichever write it stops after, the
+// store holds the old progress (season 2 at stage 3) or the new one (season 3 at stage 1), whole.
+TEST(Crash, KilledInsideTheEpisodeEndWritesLeavesTheOldOrTheNewProgressWhole) {
+  const e2e::StoreRules rules = e2e::StoreRules::FromContent();
+  const auto& names = rules.levelNames[1];
+  ASSERT_GE(names.size(), 2u);
+  const int32_t last = dropline::LevelNameHash(std::string_view{names[0]});
+  const int32_t before = dropline::LevelNameHash(std::string_view{names[1]});
+  using Progress = std::map<std::string, std::optional<int32_t>>;
+  const Progress old{{"Season", 20001}, {"CountLvlsPast", 3}, {"LvlOne", last}, {"LvlTwo", before}};
+  const Progress advanced{
+      {"Season", 30001}, {"CountLvlsPast", 1}, {"LvlOne", 0}, {"LvlTwo", 0}, {"Texturka", std::nullopt}};
+  auto holds = [](const std::vector<Entry>& entries, const Progress& p) {
+    for (const auto& [key, value] : p) {
+      auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.key == key; });
+      if (value ? it == entries.end() || it->intValue != *value : it != entries.end()) return false;
+    }
+    return true;
+  };
+  constexpr int kEpisodeEndWrites = 6;  // the four of the progress, the first-menu switch, the texture
+  for (int n = 1; n <= kEpisodeEndWrites; ++n) {
+    SCOPED_TRACE("killed after write " + std::to_string(n));
+    e2e::TempDir dir("crash-episode");
+    const fs::path store = dir.path() / "prefs.sqlite3";
+    {
+      std::ostringstream warn;
+      auto prefs = eng::OpenPrefsStore(store.string(), warn);
+      for (const auto& [key, value] : old) prefs->SetInt(key, *value);
+      prefs->SetInt("EnableFirstMenu", 1);  // so that the episode end changes it
+      prefs->SetInt("Texturka", 2);
+    }
+    const std::string fault = "Season:" + std::to_string(n);
+    setenv("DROPLINE_PREFS_FAULT", fault.c_str(), 1);
+    const pid_t pid = e2e::StartGame({"sim", "--prefs", store.string(), "--player", "smart", "--races", "4"},
+                                     dir.path() / "stdout", dir.path() / "stderr");
+    unsetenv("DROPLINE_PREFS_FAULT");
+    const e2e::Exit exit = e2e::WaitFor(pid);
+    EXPECT_EQ(exit.signal, SIGKILL) << "the episode end was not stopped: " << exit.Describe();
+
+    const StoreRead read = ReadCopy(store, dir.path() / "check");
+    ASSERT_EQ(read.error, "");
+    std::string seen;
+    for (const Entry& e : read.entries) seen += e2e::Describe(e) + " ";
+    EXPECT_TRUE(holds(read.entries, old) || holds(read.entries, advanced)) << "a mix of old and new: " << seen;
+
+    // The next run plays on from it.
+    const e2e::Exit next = e2e::WaitFor(e2e::StartGame({"sim", "--prefs", store.string(), "--races", "1"},
+                                                       dir.path() / "stdout", dir.path() / "stderr"));
+    EXPECT_TRUE(next.Clean()) << next.Describe() << ": " << e2e::ReadFile(dir.path() / "stderr");
+  }
 }
 
 }  // namespace

@@ -8,6 +8,13 @@
 
 namespace dropline {
 
+// No text on the canvas is smaller than this many canvas units, and the window is never smaller
+// than the size at which such a text is 12 pixels tall.
+constexpr float kMinTextUnits = 44;
+constexpr float kMinTextPixels = 12;
+constexpr int kMinWindowWidth = static_cast<int>(eng::kCanvasWidth * kMinTextPixels / kMinTextUnits) + 1;
+constexpr int kMinWindowHeight = static_cast<int>(eng::kCanvasHeight * kMinTextPixels / kMinTextUnits) + 1;
+
 // A rectangle in window pixels, origin top-left, y down.
 struct WindowRect {
   float x = 0, y = 0, w = 0, h = 0;

@@ -56,7 +56,9 @@ inline float BurstTime(const ParticleSpec& s, float t) {
 
 // Particle `index` of an effect that has played for `t` seconds; false when it is not visible.
 // Effects whose particles add light rather than cover what is behind them.
-inline bool DrawnAdditively(eng::EffectKind kind) { return kind == eng::EffectKind::Sparkle; }
+inline bool DrawnAdditively(eng::EffectKind kind) {
+  return kind == eng::EffectKind::Sparkle || kind == eng::EffectKind::Sparks;
+}
 
 inline bool ParticleAt(const ParticleSpec& s, int index, float t, Particle& out) {
   using namespace particle_detail;
@@ -131,6 +133,36 @@ inline bool ParticleAt(const ParticleSpec& s, int index, float t, Particle& out)
       out.size = r * 0.3f;
       out.color = s.color;
       out.shape = ParticleShape::Star;
+      return true;
+    }
+    case eng::EffectKind::Sparks: {
+      // Continuous: short-lived sparks sprayed off the descender, out to both sides and down.
+      const float life = 0.35f;
+      float age = std::fmod(t + Hash01(i, 1) * life, life);
+      if (t - age < -1e-4f) return false;
+      float k = age / life;
+      float side = (Hash01(i, 2) * 2 - 1) * r * (0.6f + 1.2f * Hash01(i, 3));
+      float drop = age * r * (2.0f + 3.0f * Hash01(i, 4)) + 2.5f * r * age * age;
+      out.offset = {-0.2f * r * k, 0.2f * r * k - drop, side * k};
+      out.size = r * 0.24f * (1 - 0.6f * k);
+      out.color = Mix({1, 1, 0.85f, 1}, s.color, k);
+      out.color.a = s.color.a * (1 - k);
+      out.shape = ParticleShape::Soft;
+      return true;
+    }
+    case eng::EffectKind::Burst: {
+      float tb = BurstTime(s, t);
+      if (tb < 0) return false;
+      // Everything at once, thrown out on a sphere and braked hard, fading as it goes.
+      float d = s.duration > 0.01f ? s.duration : 0.01f;
+      float z = Hash01(i, 1) * 2 - 1, a = Hash01(i, 2) * kTwoPi, ring = std::sqrt(1 - z * z);
+      eng::Vec3 dir{ring * std::cos(a), ring * std::sin(a), z};
+      float reach = r * (0.6f + 0.6f * Hash01(i, 3)) * (1 - std::exp(-9.0f * tb));
+      out.offset = dir * reach;
+      out.size = r * (i % 4 == 0 ? 0.35f : 0.14f) * (1 - 0.5f * tb / d);
+      out.color = i % 4 == 0 ? eng::Color{1, 1, 1, 1} : s.color;
+      out.color.a = s.color.a * (1 - tb / d);
+      out.shape = i % 4 == 0 ? ParticleShape::Soft : ParticleShape::Star;
       return true;
     }
     case eng::EffectKind::Sparkle:

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/render/render.h"
+#include "game/presentation/feedback_flags.h"
 
 namespace dropline {
 
@@ -18,6 +20,11 @@ struct Pose {
   float kneeL = 0, kneeR = 0;  // bend, the shin folding back
   float lift = 0;              // hop, in body heights
 };
+
+inline constexpr const char* kSlideFlag = feedback_flags::kSlide;
+inline constexpr const char* kFlashFlag = feedback_flags::kFlash;
+// What a hit figure glows with for the moment of its flash.
+inline constexpr eng::Color kFlashEmission{0.95f, 0.9f, 0.8f, 1};
 
 namespace pose_detail {
 inline float Smooth(float a, float b, float t) {
@@ -36,7 +43,23 @@ inline Pose Hanging() {
 }
 }  // namespace pose_detail
 
-inline Pose PoseFor(std::string_view state, float seconds) {
+// Sliding down the rope: tucked in to the wall, one hand high on the rope and the braking hand
+// low at the hip, knees up. Clearly not the hanging pose, so a hold shows in the next frame.
+inline Pose SlidePose(Pose p) {
+  p.lean = 5;
+  p.armL = 178;
+  p.armR = 35;
+  p.armSpread = 20;
+  p.hipL = p.hipR = 100;
+  p.kneeL = p.kneeR = 80;
+  p.tumble = 0;
+  return p;
+}
+
+// `sliding`: the player is holding. It shapes the climber on the rope (jumping or landing), not
+// a fall or a cheer.
+inline Pose PoseFor(std::string_view state, float seconds, bool sliding = false) {
+  if (sliding && state != "Death" && state != "Finish") return SlidePose(PoseFor(state, seconds));
   using namespace pose_detail;
   float t = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
   constexpr float kTwoPi = 2 * eng::kPi;

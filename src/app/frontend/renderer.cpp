@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "app/frontend/draw_kind.h"
 #include "app/frontend/particles.h"
@@ -220,7 +221,14 @@ void main() {
 
 GLuint Compile(GLenum type, const char* source, std::string& error) {
   GLuint s = glCreateShader(type);
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 takes the same shaders as GLSL ES 3.00: a new first line, and precision.
+  const char* body = std::strchr(source, '\n');
+  const char* parts[] = {"#version 300 es\nprecision highp float;\n", body ? body + 1 : source};
+  glShaderSource(s, 2, parts, nullptr);
+#else
   glShaderSource(s, 1, &source, nullptr);
+#endif
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -455,7 +463,9 @@ void SceneRenderer::AddFigure(const eng::Object& o, const eng::MeshRenderer& mr,
   const eng::Material& mat = mr.material ? *mr.material : DefaultMaterial();
   float H = mr.size.y * std::fabs(tf.LossyScale().y) * 0.9f;
   if (H <= 1e-4f) return;
-  Pose p = anim ? PoseFor(anim->State(), static_cast<float>(now - anim->StateStart())) : PoseFor("", 0);
+  Pose p = anim ? PoseFor(anim->State(), static_cast<float>(now - anim->StateStart()), anim->GetBool(kSlideFlag))
+                : PoseFor("", 0, false);
+  const bool flash = anim && anim->GetBool(kFlashFlag);
 
   const Mat4 root = Mul(Mul(FromTR(tf.Position(), tf.Rotation()), Translation(0, p.lift * H, 0)), RotX(p.tumble));
   const Mat4 pelvis = Mul(root, Translation(0, -0.05f * H, 0));
@@ -472,7 +482,7 @@ void SceneRenderer::AddFigure(const eng::Object& o, const eng::MeshRenderer& mr,
     it.shapeScale[0] = it.shapeScale[1] = it.shapeScale[2] = diameter;
     it.capsuleExtra = std::max(0.0f, (length - diameter) * 0.5f);
     it.color = c;
-    it.emission = mat.emission;
+    it.emission = flash ? kFlashEmission : mat.emission;
     it.texture = nullptr;
     it.uv[0] = it.uv[1] = 1;
     it.unlit = mat.unlit;
@@ -636,6 +646,7 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
     }
     camPos = co->transform().Position();
     camRot = co->transform().Rotation();
+    if (auto* c = co->Get<eng::Camera>()) camPos = camPos + c->viewShake;  // view only
   }
   camPos_ = camPos;
   camRight_ = camRot.Right();

@@ -10,27 +10,22 @@ namespace dropline {
 
 namespace {
 
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Glyphs are rasterised once at this size and scaled; large enough that big titles stay crisp.
-constexpr float kFontPixels = 64;
+// A nine-slice edge never grows beyond this many canvas units per texture pixel, so a big
+// panel keeps the thin rim of a small one.
+constexpr float kSliceUnitsPerTexel = 3;
 
 ImU32 ToU32(eng::Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 eng::Color Multiply(eng::Color a, eng::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-bool FileExists(const char* path) {
-  if (FILE* f = std::fopen(path, "rb")) {
-    std::fclose(f);
-    return true;
-  }
-  return false;
-}
-
 bool HasLabelBelow(const eng::Object& o) {
   for (const eng::Object* c : o.Children())
     if (c->ActiveSelf() && (c->Get<eng::TextLabel>() || HasLabelBelow(*c))) return true;
   return false;
+}
+
+uintptr_t TextKey(const eng::Object& o, TextKind kind) {
+  return reinterpret_cast<uintptr_t>(&o) * 4 + static_cast<uintptr_t>(kind);
 }
 
 // Cuts a UTF-8 text to at most maxBytes without splitting a character.
@@ -68,30 +63,32 @@ eng::Color UiDrawer::AverageColour(const eng::Texture* texture) {
 
 void UiDrawer::Init(TextureCache& textures, std::string& warning) {
   textures_ = &textures;
-  ImGuiIO& io = ImGui::GetIO();
-  // Names can be in any script the fonts cover: Latin, Greek and Cyrillic.
-  ImFontGlyphRangesBuilder builder;
-  builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
-  builder.AddRanges(io.Fonts->GetGlyphRangesCyrillic());
-  static const ImWchar extra[] = {0x0100, 0x024F, 0x0370, 0x03FF, 0x2000, 0x206F, 0x20A0,
-                                  0x20CF, 0x2190, 0x21FF, 0x2600, 0x26FF, 0};
-  builder.AddRanges(extra);
-  builder.AddChar(0xFFFD);
-  builder.BuildRanges(&ranges_);
+  atlas_.Init(warning);
+}
 
-  ImFontConfig cfg;
-  cfg.OversampleH = 1;  // big glyphs need no sub-pixel copies; keeps the atlas small
-  cfg.OversampleV = 1;
-  cfg.PixelSnapH = true;
-  if (FileExists(kRegularFont)) regular_ = io.Fonts->AddFontFromFileTTF(kRegularFont, kFontPixels, &cfg, ranges_.Data);
-  if (FileExists(kBoldFont)) bold_ = io.Fonts->AddFontFromFileTTF(kBoldFont, kFontPixels, &cfg, ranges_.Data);
-  if (!regular_ || !bold_) {
-    warning = "dropline: DejaVu fonts not found (install fonts-dejavu-core); using the built-in font";
-    ImFont* fallback = io.Fonts->AddFontDefault();
-    if (!regular_) regular_ = fallback;
-    if (!bold_) bold_ = regular_;
+void UiDrawer::Prepare(const eng::Scene& scene, eng::Vec2 window) {
+  texts_ = ShownTexts(scene, window, [this](bool bold, uint32_t cp, float px) { return atlas_.Advance(bold, cp, px); });
+  textIndex_.clear();
+  for (size_t i = 0; i < texts_.size(); ++i) {
+    const ShownText& t = texts_[i];
+    textIndex_[TextKey(*t.object, t.kind)] = i;
+    for (const TextLine& line : t.block.lines) atlas_.Need(t.bold, t.block.px, line.text);
+    // A field draws all of its text while it scrolls.
+    if (t.kind == TextKind::Field)
+      if (const auto* f = t.object->Get<eng::TextInputField>())
+        atlas_.Need(false, t.block.px, std::string_view(f->text).substr(0, f->maxBytes));
   }
-  io.FontDefault = regular_;
+  atlas_.Update();
+}
+
+std::string UiDrawer::AtlasSummary() const {
+  return "font atlas: " + std::to_string(atlas_.Width()) + "x" + std::to_string(atlas_.Height()) + ", one channel, " +
+         std::to_string(atlas_.GlyphCount()) + " glyphs";
+}
+
+const ShownText* UiDrawer::Text(const eng::Object& o, TextKind kind) const {
+  auto it = textIndex_.find(TextKey(o, kind));
+  return it == textIndex_.end() ? nullptr : &texts_[it->second];
 }
 
 eng::Button* UiDrawer::Draw(eng::Scene& scene, eng::Vec2 window) {
@@ -128,62 +125,47 @@ void UiDrawer::DrawTree(eng::Object& o, eng::Vec2 window, float scale) {
   auto* label = o.Get<eng::TextLabel>();
   auto* field = o.Get<eng::TextInputField>();
   auto* button = o.Get<eng::Button>();
-  if (enabled(image)) DrawImage(*image, r);
+  if (enabled(image)) DrawImage(*image, r, window, scale);
   if (enabled(slider)) DrawSlider(*slider, r);
-  if (enabled(label)) DrawLabel(*label, r, label->fontSize * scale * std::fabs(cr.scale.y));
+  if (enabled(label))
+    if (const ShownText* t = Text(o, TextKind::Label)) DrawText(*t);
   if (enabled(field)) DrawField(*field, r, enabled(image) ? image : nullptr);
-  if (enabled(button)) DrawButton(*button, o, r);
+  if (button) DrawButton(*button, o, r);  // a disabled one is shown greyed and takes no press
   for (eng::Object* c : o.Children())
     if (!c->Get<eng::Canvas>()) DrawTree(*c, window, scale);
 }
 
-void UiDrawer::DrawLabel(const eng::TextLabel& label, const WindowRect& r, float px) {
-  if (label.text.empty() || px < 1) return;
-  ImFont* font = label.font && label.font->bold ? bold_ : regular_;
+void UiDrawer::DrawText(const ShownText& text) {
+  const TextBlock& block = text.block;
+  ImFont* font = atlas_.Font(text.bold, block.px);
+  if (!font || block.lines.empty()) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const char* begin = label.text.data();
-  const char* end = begin + label.text.size();
-  const float wrap = std::max(r.w, px);
-  const float lineH = px * 1.15f;
-  const float fontScale = px / font->FontSize;
-
-  // Word-wrapped to the rectangle's width, lines aligned as asked, the block centred vertically.
-  int lines = 0;
-  for (const char* s = begin; s < end;) {
-    const char* e = font->CalcWordWrapPositionA(fontScale, s, end, wrap);
-    if (e == s) e = s + 1;
-    ++lines;
-    s = e;
-    while (s < end && (*s == ' ' || *s == '\n')) {
-      if (*s++ == '\n') break;
-    }
+  const ImU32 col = ToU32(text.color);
+  // An outline of four diagonal copies keeps light text readable on a light wall.
+  const float o = std::max(1.0f, std::round(block.px * 0.04f));
+  const ImU32 rim = ToU32(text.outline);
+  const WindowRect& p = text.panel;
+  dl->PushClipRect(ImVec2(p.x - o, p.y - o), ImVec2(p.x + p.w + o, p.y + p.h + o), true);
+  for (const TextLine& line : block.lines) {
+    const char* s = line.text.data();
+    const char* e = s + line.text.size();
+    const ImVec2 at(std::floor(line.x), std::floor(line.y));
+    if (text.outline.a > 0)
+      for (const ImVec2 d : {ImVec2(-o, -o), ImVec2(o, -o), ImVec2(-o, o), ImVec2(o, o)})
+        dl->AddText(font, block.px, ImVec2(at.x + d.x, at.y + d.y), rim, s, e);
+    dl->AddText(font, block.px, at, col, s, e);
   }
-  float y = r.y + (r.h - lineH * static_cast<float>(lines)) * 0.5f + (lineH - px) * 0.5f;
-  const ImU32 col = ToU32(label.color);
-  for (const char* s = begin; s < end;) {
-    const char* e = font->CalcWordWrapPositionA(fontScale, s, end, wrap);
-    if (e == s) e = s + 1;
-    const char* shownEnd = e;
-    while (shownEnd > s && (shownEnd[-1] == ' ' || shownEnd[-1] == '\n')) --shownEnd;
-    const float w = font->CalcTextSizeA(px, FLT_MAX, 0, s, shownEnd).x;
-    float x = r.x;
-    if (label.align == eng::TextAlign::Center) x = r.x + (r.w - w) * 0.5f;
-    else if (label.align == eng::TextAlign::Right) x = r.x + r.w - w;
-    dl->AddText(font, px, ImVec2(std::floor(x), std::floor(y)), col, s, shownEnd);
-    y += lineH;
-    s = e;
-    while (s < end && (*s == ' ' || *s == '\n')) {
-      if (*s++ == '\n') break;
-    }
-  }
+  dl->PopClipRect();
 }
 
-void UiDrawer::DrawImage(const eng::Image& image, const WindowRect& r) {
+void UiDrawer::DrawImage(const eng::Image& image, const WindowRect& own, eng::Vec2 window, float scale) {
+  const WindowRect r = ImageRect(image, own, window);
   if (r.w <= 0 || r.h <= 0) return;
   eng::Color c = image.color;
   ImTextureID tex = ImGui::GetIO().Fonts->TexID;
   ImVec2 white = ImGui::GetFontTexUvWhitePixel();
   bool textured = false;
+  const eng::Texture* picture = image.sprite ? image.sprite->texture : nullptr;
   if (image.sprite) {
     GLuint id = textures_->GetSprite(*image.sprite);
     if (id == 0) return;  // a sprite whose picture is missing stays empty
@@ -196,8 +178,22 @@ void UiDrawer::DrawImage(const eng::Image& image, const WindowRect& r) {
   const float fill = eng::Clamp01(image.fillAmount);
   if (fill <= 0) return;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  auto uvAt = [&](float px, float py) { return textured ? ImVec2((px - r.x) / r.w, (py - r.y) / r.h) : white; };
+  // A backdrop covers the screen cropped, not stretched: the middle of the picture in its shape.
+  ImVec2 uvMin(0, 0), uvMax(1, 1);
+  if (textured && image.coversScreen && picture && picture->width > 0 && picture->height > 0) {
+    const float k = (r.w / r.h) / (static_cast<float>(picture->width) / static_cast<float>(picture->height));
+    if (k > 1) uvMin.y = 0.5f - 0.5f / k, uvMax.y = 0.5f + 0.5f / k;
+    else uvMin.x = 0.5f - 0.5f * k, uvMax.x = 0.5f + 0.5f * k;
+  }
+  auto uvAt = [&](float px, float py) {
+    if (!textured) return white;
+    return ImVec2(uvMin.x + (uvMax.x - uvMin.x) * (px - r.x) / r.w, uvMin.y + (uvMax.y - uvMin.y) * (py - r.y) / r.h);
+  };
 
+  if (!image.radial && fill >= 1 && textured && picture && image.sprite->border > 0) {
+    DrawNineSlice(*image.sprite, r, tex, col, scale);
+    return;
+  }
   if (!image.radial) {
     // A partial linear fill shows the left part of the picture.
     const float w = r.w * fill;
@@ -227,6 +223,29 @@ void UiDrawer::DrawImage(const eng::Image& image, const WindowRect& r) {
     dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i));
     dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 + i));
   }
+  dl->PopTextureID();
+}
+
+void UiDrawer::DrawNineSlice(const eng::Sprite& sprite, const WindowRect& r, ImTextureID tex, ImU32 col, float scale) {
+  const eng::Texture& t = *sprite.texture;
+  const auto tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
+  const auto b = static_cast<float>(sprite.border);
+  // Window pixels per texture pixel at the edges: the picture's own scale, capped, and never so
+  // large that two edges meet.
+  float texel = std::min({r.w / tw, r.h / th, kSliceUnitsPerTexel * scale});
+  texel = std::min(texel, std::min(r.w, r.h) * 0.5f / b);
+  const float e = std::round(b * texel);
+  const float xs[4] = {r.x, r.x + e, r.x + r.w - e, r.x + r.w};
+  const float ys[4] = {r.y, r.y + e, r.y + r.h - e, r.y + r.h};
+  const float us[4] = {0, b / tw, 1 - b / tw, 1};
+  const float vs[4] = {0, b / th, 1 - b / th, 1};
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  dl->PushTextureID(tex);
+  dl->PrimReserve(9 * 6, 9 * 4);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      dl->PrimRectUV(ImVec2(xs[i], ys[j]), ImVec2(xs[i + 1], ys[j + 1]), ImVec2(us[i], vs[j]),
+                     ImVec2(us[i + 1], vs[j + 1]), col);
   dl->PopTextureID();
 }
 
@@ -262,11 +281,13 @@ void UiDrawer::DrawField(eng::TextInputField& field, const WindowRect& r, const 
     dl->AddRect(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), IM_COL32(40, 40, 60, 160), round, 0,
                 std::max(1.0f, r.h * 0.03f));
   }
-  const float px = std::max(8.0f, r.h * 0.5f);
+  const float px = std::max(8.0f, r.h * kFieldTextShare);
+  ImFont* font = atlas_.Font(false, px);
+  if (!font) return;
   ImGui::PushID(&field);
-  ImGui::PushFont(regular_);
-  ImGui::SetWindowFontScale(px / regular_->FontSize);
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(r.h * 0.3f, std::max(0.0f, (r.h - px) * 0.5f)));
+  ImGui::PushFont(font);
+  ImGui::SetWindowFontScale(px / font->FontSize);
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(r.h * kFieldPadShare, std::max(0.0f, (r.h - px) * 0.5f)));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, round);
   ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(0, 0, 0, 12));
@@ -297,28 +318,25 @@ void UiDrawer::DrawButton(eng::Button& button, const eng::Object& o, const Windo
   const bool ownLabel = HasLabelBelow(o);
   const float round = r.h * 0.25f;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const bool clicked = ImGui::InvisibleButton("##button", ImVec2(r.w, r.h));
-  const bool active = ImGui::IsItemActive(), hovered = ImGui::IsItemHovered();
+  const bool on = button.Enabled();
+  const bool clicked = ImGui::InvisibleButton("##button", ImVec2(r.w, r.h)) && on;
+  const bool active = on && ImGui::IsItemActive(), hovered = on && ImGui::IsItemHovered();
   if (!ownBackground) {
-    const ImU32 fill = active    ? IM_COL32(225, 140, 20, 255)
+    const ImU32 fill = !on       ? IM_COL32(130, 130, 140, 255)
+                       : active  ? IM_COL32(225, 140, 20, 255)
                        : hovered ? IM_COL32(255, 190, 70, 255)
                                  : IM_COL32(255, 170, 30, 255);
     dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), fill, round);
+  } else if (!on) {
+    dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), IM_COL32(60, 60, 70, 190), round);
   } else if (active) {
     dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), IM_COL32(0, 0, 0, 50), round);
   } else if (hovered) {
     dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), IM_COL32(255, 255, 255, 30), round);
   }
   // A button without a label of its own shows its label text.
-  if (!ownLabel && !button.label.empty()) {
-    const float px = std::max(8.0f, r.h * 0.42f);
-    const char* text = button.label.c_str();
-    const char* end = text + button.label.size();
-    const ImVec2 size = bold_->CalcTextSizeA(px, FLT_MAX, 0, text, end);
-    const ImVec2 at(std::floor(r.x + (r.w - size.x) * 0.5f), std::floor(r.y + (r.h - size.y) * 0.5f));
-    dl->AddText(bold_, px, ImVec2(at.x, at.y + px * 0.04f), IM_COL32(0, 0, 0, 70), text, end);
-    dl->AddText(bold_, px, at, IM_COL32(255, 255, 255, 255), text, end);
-  }
+  if (!ownLabel)
+    if (const ShownText* t = Text(o, TextKind::ButtonLabel)) DrawText(*t);
   if (clicked && !pressed_) pressed_ = &button;
   ImGui::PopID();
 }

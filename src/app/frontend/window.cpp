@@ -4,22 +4,28 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/audio_settings.h"
 #include "app/bot.h"
+#include "app/frontend/audio_device.h"
 #include "app/frontend/frame_stats.h"
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_sdl.h"
+#include "app/frontend/pause_overlay.h"
 #include "app/frontend/renderer.h"
 #include "app/frontend/textures.h"
 #include "app/frontend/ui_draw.h"
 #include "app/frontend/ui_hit.h"
 #include "app/host.h"
+#include "app/play_session.h"
 #include "app/quit.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
@@ -34,6 +40,8 @@ namespace {
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// Taken before main runs, so start-up counts from as early as the program can see.
+const auto kProgramStart = std::chrono::steady_clock::now();
 
 double Seconds(Uint64 from, Uint64 to) {
   return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -80,11 +88,10 @@ bool RealVideoDriver() {
 // Primary pointer sources; any of them held holds the pointer.
 struct PointerState {
   bool mouse = false;
-  bool space = false;
   std::array<SDL_FingerID, 10> fingers{};
   int fingerCount = 0;
 
-  bool Held() const { return mouse || space || fingerCount > 0; }
+  bool Held() const { return mouse || fingerCount > 0; }
   void FingerDown(SDL_FingerID id) {
     for (int i = 0; i < fingerCount; ++i)
       if (fingers[static_cast<size_t>(i)] == id) return;
@@ -99,6 +106,30 @@ struct PointerState {
   }
 };
 
+std::optional<Key> KeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Confirm;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Back;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_m: return Key::ToggleSound;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Key> PadKeyOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
+    case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
+    case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
+    default: return std::nullopt;
+  }
+}
+
 class SdlSession {
  public:
   ~SdlSession() {
@@ -110,17 +141,32 @@ class SdlSession {
   SDL_GLContext context = nullptr;
 };
 
+// Plays fixed frames without drawing until `done`, so a screenshot of a late moment needs no
+// minute of waiting.
+// Gives up after ten minutes of game time, when the moment never comes.
+template <typename Done>
+void FastForward(eng::Game& game, Bot& bot, bool botDrives, Done done) {
+  const double limit = game.Time() + 600;
+  game.Frame(static_cast<float>(kFrameSeconds));  // the first frame is seen before anyone acts
+  while (!done() && game.Time() < limit) {
+    if (botDrives) bot.BeforeFrame(game);
+    game.Frame(static_cast<float>(kFrameSeconds));
+  }
+}
+
 }  // namespace
 
 int RunWindow(const PlayOptions& options) {
-  BotKind botKind;
-  if (!ParseBotKind(options.player, botKind)) {
+  BotKind botKind = BotKind::Idle;
+  // "none" leaves every press to a person, even for a screenshot of the first menu.
+  const bool noBot = options.player == "none";
+  if (!noBot && !ParseBotKind(options.player, botKind)) {
     std::cerr << "dropline: unknown player '" << options.player << "' (idle, hold, smart or random)\n";
     return 2;
   }
   const bool screenshot = !options.screenshot.empty();
   // The bot plays for screenshots, and when asked for one that does more than stand by.
-  const bool botDrives = screenshot || botKind != BotKind::Idle;
+  const bool botDrives = !noBot && (screenshot || botKind != BotKind::Idle);
 
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
@@ -150,6 +196,10 @@ int RunWindow(const PlayOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   int width, height;
   WindowSize(width, height);
+  if (options.width > 0 && options.height > 0) {
+    width = std::max(options.width, kMinWindowWidth);
+    height = std::max(options.height, kMinWindowHeight);
+  }
   sdl.window = SDL_CreateWindow("Dropline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (sdl.window) sdl.context = SDL_GL_CreateContext(sdl.window);
@@ -159,7 +209,7 @@ int RunWindow(const PlayOptions& options) {
   }
   SDL_GL_MakeCurrent(sdl.window, sdl.context);
   SDL_GL_SetSwapInterval(1);
-  SDL_SetWindowMinimumSize(sdl.window, 180, 320);
+  SDL_SetWindowMinimumSize(sdl.window, kMinWindowWidth, kMinWindowHeight);
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -190,6 +240,11 @@ int RunWindow(const PlayOptions& options) {
     auto haptics = std::make_unique<SdlHaptics>();
     SdlHaptics* rumble = haptics.get();
     hostOptions.haptics = std::move(haptics);
+    // The device outlives the host: the game's audio service posts into its mixer.
+    const std::string settingsPath = AudioSettingsPath(options.prefsPath);
+    AudioSettings settings = LoadAudioSettings(settingsPath, std::cerr);
+    AudioDevice audio;
+    if (exitCode == 0 && audio.Open(settings, std::cerr)) hostOptions.audio = audio.MakeService();
     const uint64_t botSeed = hostOptions.seed;
     std::unique_ptr<Host> host = exitCode == 0 ? CreateHost(std::move(hostOptions), std::cerr) : nullptr;
     if (exitCode == 0 && (!host || !host->game)) {
@@ -202,12 +257,37 @@ int RunWindow(const PlayOptions& options) {
       Bot bot(botKind, options.name, botSeed);
       FrameStats stats;
       PointerState pointer;
-      bool running = true, minimised = false, focused = true, enter = false;
+      PlaySession::Hooks hooks;
+      // Quit from the pause menu takes the window's own way out, as closing it does.
+      hooks.quit = [] {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      };
+      hooks.settingsChanged = [&audio, &settingsPath](const AudioSettings& s) {
+        audio.Apply(s);
+        SaveAudioSettings(settingsPath, s, std::cerr);
+      };
+      PlaySession session(game, settings, std::move(hooks));
+      bool running = true, minimised = false, focused = true;
       const double startTime = game.Time();
       const Uint64 wallStart = SDL_GetPerformanceCounter();
       Uint64 last = wallStart;
       const auto kFrameTicks = static_cast<Uint64>(static_cast<double>(SDL_GetPerformanceFrequency()) * kFrameSeconds);
       Uint64 deadline = wallStart;
+      double shotTime = startTime + options.after;
+      if (!options.until.empty()) {
+        // A label counts as shown once it says something: the finished banner waits empty.
+        FastForward(game, bot, botDrives, [&] {
+          const eng::Object* o = game.scene().Find(options.until);
+          const auto* label = o ? o->Get<eng::TextLabel>() : nullptr;
+          return o && (!label || !label->text.empty());
+        });
+        shotTime = game.Time() + options.after;
+      } else if (options.fast) {
+        FastForward(game, bot, botDrives, [&] { return game.Time() >= shotTime - 1.0; });
+      }
+      last = deadline = SDL_GetPerformanceCounter();
 
       while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -232,7 +312,10 @@ int RunWindow(const PlayOptions& options) {
                     focused = now;
                     game.SetFocus(now);
                   }
-                  if (!now) pointer = PointerState{};  // releases are not seen once focus has gone
+                  if (!now) {
+                    pointer = PointerState{};  // releases are not seen once focus has gone
+                    session.ReleaseAll();
+                  }
                   break;
                 }
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -273,14 +356,18 @@ int RunWindow(const PlayOptions& options) {
               } else if (e.key.keysym.sym == SDLK_ESCAPE &&
                          (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
                 SDL_SetWindowFullscreen(sdl.window, 0);
-              } else if (e.key.keysym.sym == SDLK_SPACE && !UiDrawer::Typing()) {
-                pointer.space = true;
-              } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && !e.key.repeat) {
-                enter = true;
+              } else if (std::optional<Key> key = KeyOf(e.key.keysym.sym); key && !e.key.repeat) {
+                session.KeyDown(*key, UiDrawer::Typing());
               }
               break;
             case SDL_KEYUP:
-              if (e.key.keysym.sym == SDLK_SPACE) pointer.space = false;
+              if (std::optional<Key> key = KeyOf(e.key.keysym.sym)) session.KeyUp(*key);
+              break;
+            case SDL_CONTROLLERBUTTONDOWN:
+              if (std::optional<Key> key = PadKeyOf(e.cbutton.button)) session.KeyDown(*key);
+              break;
+            case SDL_CONTROLLERBUTTONUP:
+              if (std::optional<Key> key = PadKeyOf(e.cbutton.button)) session.KeyUp(*key);
               break;
             default: break;
           }
@@ -296,15 +383,16 @@ int RunWindow(const PlayOptions& options) {
           continue;
         }
 
-        // Simulation: who holds the pointer, then one game frame.
-        bool held = pointer.Held();
+        // Simulation: who holds the pointer, then one game frame (none while paused).
+        session.SetPointer(pointer.Held());
+        bool botHeld = false;
         // The first frame is shown before anyone, bot or person, can act on it.
-        if (botDrives && stats.Count() > 0) {
+        if (botDrives && stats.Count() > 0 && !session.Paused()) {
+          game.input().pointerHeld = false;
           bot.BeforeFrame(game);
-          held = held || game.input().pointerHeld;
+          botHeld = game.input().pointerHeld;
         }
-        game.input().pointerHeld = held;
-        game.Frame(dt);
+        session.Frame(dt, botHeld);
         rumble->Update();
         const Uint64 simEnd = SDL_GetPerformanceCounter();
 
@@ -312,19 +400,27 @@ int RunWindow(const PlayOptions& options) {
         int fbW = 0, fbH = 0;
         SDL_GL_GetDrawableSize(sdl.window, &fbW, &fbH);
         renderer.Draw(game, fbW, fbH);
+        ui.Prepare(game.scene(), win);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
+        // Under the pause menu the game's UI is shown but takes no press and no typing.
+        ImGui::BeginDisabled(session.Paused());
         eng::Button* clicked = ui.Draw(game.scene(), win);
+        ImGui::EndDisabled();
+        if (session.Paused()) {
+          clicked = nullptr;
+          if (std::optional<PauseMenu::Item> item = DrawPauseOverlay(session.Menu(), session.Settings(), win))
+            session.Choose(*item);
+        }
         ImGui::Render();
         glViewport(0, 0, fbW, fbH);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (clicked) clicked->Click();
-        if (enter) {
-          enter = false;
-          if (eng::Button* start = FirstMenuStartButton(game.scene())) start->Click();
+        if (clicked) {
+          session.Clicked();
+          clicked->Click();
         }
-        if (screenshot && game.Time() - startTime >= options.after) {
+        if (screenshot && game.Time() >= shotTime) {
           // The last frame: its pixels are the screenshot, and its time counts in no figure.
           if (!WriteScreenshot(options.screenshot, fbW, fbH)) {
             std::cerr << "dropline: cannot write the screenshot " << options.screenshot << '\n';
@@ -334,6 +430,11 @@ int RunWindow(const PlayOptions& options) {
         }
         SDL_GL_SwapWindow(sdl.window);
         const Uint64 frameEnd = SDL_GetPerformanceCounter();
+        if (stats.Count() == 0 && options.frameStats)
+          std::cout
+              << "start-up: first frame shown after "
+              << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count()
+              << " ms" << std::endl;
         stats.Add(Seconds(frameStart, simEnd) * 1000.0, Seconds(simEnd, frameEnd) * 1000.0);
 
         // Where the swap does not wait for the display (no vsync, Xvfb), hold to 60 frames a second:
@@ -349,7 +450,10 @@ int RunWindow(const PlayOptions& options) {
           }
         }
       }
-      if (options.frameStats) std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
+      if (options.frameStats) {
+        std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;
+        std::cout << ui.AtlasSummary() << std::endl;
+      }
     }
     host.reset();
     ImGui_ImplOpenGL3_Shutdown();

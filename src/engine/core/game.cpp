@@ -1,9 +1,11 @@
 #include "engine/core/game.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/physics/physics_world.h"
 #include "engine/services/analytics.h"
+#include "engine/services/prefs_store.h"
 
 namespace eng {
 
@@ -64,6 +66,11 @@ void Game::Frame(float dt) {
   time_ += dt;
   ++frameCount_;
   if (services_.analytics) services_.analytics->Pump();
+  // Once a frame, before any behaviour reads: what another process committed shows now.
+  if (services_.prefs) services_.prefs->Refresh();
+  // One frame, one transaction: whatever the behaviours store in it commits together at its end.
+  std::optional<PrefsStore::Batch> step;
+  if (services_.prefs) step.emplace(*services_.prefs);
   RunFirstFrames();
   RunPhysicsSteps(dt);
   RunFrameCallbacks();

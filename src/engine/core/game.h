@@ -17,6 +17,7 @@ namespace eng {
 class PrefsStore;
 class Haptics;
 class Analytics;
+class Audio;
 
 struct GameConfig {
   float fixedStep = 0.02f;    // physics step, seconds
@@ -28,6 +29,7 @@ struct Services {
   PrefsStore* prefs = nullptr;
   Haptics* haptics = nullptr;
   Analytics* analytics = nullptr;
+  Audio* audio = nullptr;  // none: the game plays silently
 };
 
 class Game {

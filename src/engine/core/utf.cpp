@@ -91,4 +91,12 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+std::string_view Utf8Prefix(std::string_view bytes, size_t maxBytes) {
+  if (bytes.size() <= maxBytes) return bytes;
+  size_t cut = maxBytes;
+  // Step back over continuation bytes to the lead byte of the sequence the limit falls in.
+  while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
+  return bytes.substr(0, cut);
+}
+
 }  // namespace eng

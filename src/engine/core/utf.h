@@ -13,4 +13,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 // True when the bytes are well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 
+// The longest start of the bytes within maxBytes that does not split a UTF-8 sequence.
+std::string_view Utf8Prefix(std::string_view bytes, size_t maxBytes);
+
 }  // namespace eng

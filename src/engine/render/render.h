@@ -23,6 +23,9 @@ struct Sprite {
   Texture* texture = nullptr;
   std::string file;
   Color tint{1, 1, 1, 1};
+  // Nine-slice: this many texture pixels at each edge keep their shape when the sprite is
+  // stretched; 0 stretches the whole picture.
+  int border = 0;
 };
 
 class Material {
@@ -83,7 +86,7 @@ class LineRenderer : public Cloneable<LineRenderer> {
   }
 };
 
-enum class EffectKind { Fire, Confetti, Celebration, Stars, Sparkle };
+enum class EffectKind { Fire, Confetti, Celebration, Stars, Sparkle, Sparks, Burst };
 
 // A particle effect; the renderer draws its particles from the play time.
 class ParticleEffect : public Cloneable<ParticleEffect> {
@@ -114,6 +117,8 @@ class Camera : public Cloneable<Camera> {
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;
   float farClip = 1000;
+  // Added to the view by the renderer only (a shake): the transform, and whatever follows it, never sees it.
+  Vec3 viewShake{};
 };
 
 }  // namespace eng

@@ -20,7 +20,9 @@ class LocalAnalytics final : public Analytics {
 
   // Completes on the next Pump, calling onComplete there.
   void Init(std::function<void()> onComplete) override;
-  // Appends {"time": ..., "event": "app_activation", "version": ...}.
+  // Appends {"time": ..., "event": "app_activation", "version": ...}. The file is opened only as a
+  // regular file, never through a symlink and never blocking; anything else gives one warning
+  // on stderr and no analytics file from then on.
   void ActivateApp() override;
   bool IsInitialized() const override { return initialized_; }
   void Pump() override;
@@ -31,6 +33,8 @@ class LocalAnalytics final : public Analytics {
 
   // "analytics.jsonl" in the folder of the store at storePath; empty for an empty storePath.
   static std::string PathBeside(const std::string& storePath);
+  // Whether a warning has turned the file off.
+  bool FileOff() const { return off_; }
 
  private:
   std::string path_;
@@ -39,6 +43,9 @@ class LocalAnalytics final : public Analytics {
   bool initialized_ = false;
   std::vector<std::function<void()>> pending_;
   std::vector<std::string> lines_;
+  bool off_ = false;
+
+  static int OpenSideFile(const std::string& path, std::string& problem);
 };
 
 }  // namespace eng

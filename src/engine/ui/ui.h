@@ -41,6 +41,8 @@ class Image : public Cloneable<Image> {
   Color color{1, 1, 1, 1};
   float fillAmount = 1;  // 0 to 1; a radial fill when `radial`
   bool radial = false;
+  // A backdrop or a shade: drawn over the whole screen whatever its shape, cropped to cover it.
+  bool coversScreen = false;
 };
 
 class Slider : public Cloneable<Slider> {

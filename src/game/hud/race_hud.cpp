@@ -46,6 +46,7 @@ void RaceHud::OnCreate() {
 
 void RaceHud::OnFirstFrame() {
   eng::PrefsStore& prefs = game().prefs();
+  eng::PrefsStore::Batch together(prefs);  // the deletions and the new draws land as one
   // A stage-1 race, first try or retry, starts a season with new rivals.
   if (Stage() == 1) {
     for (const char* key : keys::kRivalName) prefs.DeleteKey(key);
@@ -204,6 +205,7 @@ void RaceHud::UpdateStandings() {
 
 void RaceHud::StyleRows() {
   eng::PrefsStore& prefs = game().prefs();
+  eng::PrefsStore::Batch together(prefs);
   const int stage = Stage();
   eng::Object* player = runners_[names::kPlayerSlot].Get();
 

@@ -89,6 +89,9 @@ void LevelDirector::OnFirstFrame() {
 }
 
 void LevelDirector::OnFrame() {
+  // Whatever one step of the level flow stores (a win, an episode end, a give-up, a new
+  // course) commits together or not at all.
+  eng::PrefsStore::Batch step(game().prefs());
   ApplySeason();
   CheckOutcome();
   RunRetryCountdown();

@@ -105,6 +105,7 @@ eng::Routine RaceResults::Celebrate() {
 void RaceResults::AdvanceAfterWin(eng::Behaviour& host, season_rules::Progress& progress,
                                   const std::vector<std::string>& names, const Panel& panel) {
   if (!winSeen_ || advanced_) return;
+  eng::PrefsStore::Batch together(host.game().prefs());  // the advance is stored whole or not at all
   Show(shade, true);
   host.StartRoutine(Celebrate());
 
@@ -244,6 +245,7 @@ void RaceResults::Retry(eng::Behaviour& host) {
 
 void RaceResults::GiveUp(eng::Behaviour& host) {
   eng::PrefsStore& prefs = host.game().prefs();
+  eng::PrefsStore::Batch together(prefs);
   prefs.SetInt(keys::kShowFirstMenu, 1);
   prefs.SetInt(keys::kStage, 1);
   host.game().LoadScene(scenes::kRace);

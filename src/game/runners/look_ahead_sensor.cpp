@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/game.h"
 #include "engine/physics/physics.h"
 #include "game/vocabulary.h"
 
@@ -10,6 +11,23 @@ namespace dropline {
 void LookAheadSensor::OnFirstFrame() {
   clear = true;
   inside_.clear();
+  pending_.clear();
+}
+
+void LookAheadSensor::OnFrame() {
+  const double now = game().Time();
+  while (!pending_.empty() && pending_.front().first + lateness <= now) {
+    clear = pending_.front().second;
+    pending_.pop_front();
+  }
+}
+
+void LookAheadSensor::Report(bool nowClear) {
+  if (lateness <= 0) {
+    clear = nowClear;
+    return;
+  }
+  pending_.emplace_back(game().Time(), nowClear);
 }
 
 bool LookAheadSensor::Counts(const std::string& tag) const {
@@ -18,8 +36,8 @@ bool LookAheadSensor::Counts(const std::string& tag) const {
 
 void LookAheadSensor::OnTriggerEnter(eng::Collider& other) {
   if (!Counts(other.Tag())) return;
-  clear = false;
   inside_.push_back(&other.GetObject());
+  Report(false);
 }
 
 void LookAheadSensor::OnTriggerLeave(eng::Collider& other) {
@@ -27,7 +45,7 @@ void LookAheadSensor::OnTriggerLeave(eng::Collider& other) {
   // One entry per enter event, so only the first occurrence goes.
   auto it = std::find(inside_.begin(), inside_.end(), &other.GetObject());
   if (it != inside_.end()) inside_.erase(it);
-  if (inside_.empty()) clear = true;
+  if (inside_.empty()) Report(true);
 }
 
 }  // namespace dropline

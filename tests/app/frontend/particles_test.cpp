@@ -32,7 +32,7 @@ int Visible(const ParticleSpec& s, float t, float* meanY = nullptr) {
 }
 
 TEST(Particles, OneShotBurstsEndWithTheirDuration) {
-  for (auto kind : {eng::EffectKind::Confetti, eng::EffectKind::Celebration}) {
+  for (auto kind : {eng::EffectKind::Confetti, eng::EffectKind::Celebration, eng::EffectKind::Burst}) {
     const ParticleSpec s = Spec(kind);
     EXPECT_GT(Visible(s, 0.5f), 0) << static_cast<int>(kind);
     EXPECT_EQ(Visible(s, s.duration + 0.1f), 0) << static_cast<int>(kind);
@@ -86,8 +86,35 @@ TEST(Particles, StarsCircleTheCentreAtOneDistance) {
   EXPECT_GT(distance, 0);
 }
 
+// Rope sparks: there from the first frame of a hold, spraying down and out, never up and away.
+TEST(Particles, RopeSparksShowAtOnceAndFallAway) {
+  const ParticleSpec s = Spec(eng::EffectKind::Sparks, true, 1, 0.5f);
+  EXPECT_GT(Visible(s, 1.0f / 60), 0);
+  for (float t : {0.1f, 0.5f, 3.0f}) {
+    float meanY = 0;
+    const int shown = Visible(s, t, &meanY);
+    // Each spark starts in its own slot of a 0.35 s life; after one life all of them run.
+    if (t > 0.35f) EXPECT_EQ(shown, kCount) << t;
+    else EXPECT_GT(shown, kCount / 5) << t;
+    EXPECT_LT(meanY, 0) << t;
+  }
+}
+
+// The hit burst flies out from its centre, so it reads as an impact there.
+TEST(Particles, AHitBurstSpreadsOutFromItsCentre) {
+  const ParticleSpec s = Spec(eng::EffectKind::Burst, false, 1, 0.45f);
+  Particle early, late;
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_TRUE(ParticleAt(s, i, 0.02f, early));
+    ASSERT_TRUE(ParticleAt(s, i, 0.3f, late));
+    EXPECT_GT(late.offset.Length(), early.offset.Length()) << i;
+    EXPECT_LT(late.color.a, early.color.a) << i;
+  }
+}
+
 TEST(Particles, AWiderEffectIsTheSameEffectScaledUp) {
-  for (auto kind : {eng::EffectKind::Fire, eng::EffectKind::Confetti, eng::EffectKind::Sparkle}) {
+  for (auto kind : {eng::EffectKind::Fire, eng::EffectKind::Confetti, eng::EffectKind::Sparkle, eng::EffectKind::Sparks,
+                    eng::EffectKind::Burst}) {
     const ParticleSpec small = Spec(kind, true, 1), large = Spec(kind, true, 2.5f);
     Particle a, b;
     for (int i = 0; i < kCount; ++i) {

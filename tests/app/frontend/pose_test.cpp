@@ -83,5 +83,28 @@ TEST(Pose, TimesBeforeTheStateOrNotANumberCountAsItsStart) {
   }
 }
 
+// A hold shows as the slide pose on the rope, whatever the jump is doing; a fall and a cheer
+// keep their own poses.
+TEST(Pose, HoldingSlidesOnTheRopeButNotInAFallOrACheer) {
+  struct Row {
+    const char* state;
+    bool slides;
+  };
+  for (const Row& r :
+       {Row{"", true}, Row{"Jump", true}, Row{"FinishJump", true}, Row{"Death", false}, Row{"Finish", false}})
+    for (float t : {0.0f, 0.3f, 1.5f}) {
+      const Pose held = PoseFor(r.state, t, true), free = PoseFor(r.state, t, false);
+      const std::string what = std::string(r.state) + " at " + std::to_string(t);
+      if (r.slides) {
+        // Braking hand at the hip and knees up: far from any free pose, so it reads at a glance.
+        EXPECT_GT(std::fabs(held.armR - free.armR), 60) << what;
+        EXPECT_GT(held.kneeL, free.kneeL) << what;
+        EXPECT_FLOAT_EQ(held.tumble, 0) << what;
+      } else {
+        ExpectSamePose(held, free, what);
+      }
+    }
+}
+
 }  // namespace
 }  // namespace dropline

@@ -1,7 +1,12 @@
 #include "engine/services/local_analytics.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 
 #include <chrono>
 #include <filesystem>
@@ -151,6 +156,59 @@ TEST(LocalAnalytics, PathBesideTheStore) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(eng::LocalAnalytics::PathBeside(c.store), c.expected) << c.store;
+}
+
+// Whatever stands at the file's place, a launch neither hangs nor writes through it: one warning,
+// no analytics file from then on, and the thing itself untouched.
+TEST(LocalAnalytics, OnlyAPlainFileIsWrittenAnythingElseGivesOneWarning) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& at, const fs::path& dir)> make;
+  };
+  const Case cases[] = {
+      {"symlink to a file",
+       [](const fs::path& at, const fs::path& dir) {
+         std::ofstream(dir / "target") << "keep\n";
+         fs::create_symlink(dir / "target", at);
+       }},
+      {"dangling symlink", [](const fs::path& at, const fs::path& dir) { fs::create_symlink(dir / "nowhere", at); }},
+      {"FIFO without a reader", [](const fs::path& at, const fs::path&) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+      {"folder", [](const fs::path& at, const fs::path&) { fs::create_directories(at); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path at = dir.path() / "analytics.jsonl";
+    c.make(at, dir.path());
+    eng::LocalAnalytics sdk(at.string(), "v");
+    testing::internal::CaptureStderr();
+    sdk.ActivateApp();
+    sdk.ActivateApp();
+    const std::string warned = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(warned.begin(), warned.end(), '\n'), 1) << warned;
+    EXPECT_TRUE(sdk.FileOff());
+    EXPECT_EQ(sdk.Lines().size(), 2u);
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+    if (fs::exists(dir.path() / "target")) {
+      EXPECT_EQ(ReadLines(dir.path() / "target"), std::vector<std::string>{"keep"});
+    }
+  }
+}
+
+TEST(LocalAnalytics, FifoWithAReaderGetsNothing) {
+  TempDir dir;
+  const fs::path at = dir.path() / "analytics.jsonl";
+  ASSERT_EQ(mkfifo(at.c_str(), 0644), 0);
+  const int reader = open(at.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  eng::LocalAnalytics sdk(at.string(), "v");
+  testing::internal::CaptureStderr();
+  sdk.ActivateApp();
+  const std::string warned = testing::internal::GetCapturedStderr();
+  char buffer[64];
+  EXPECT_LE(read(reader, buffer, sizeof buffer), 0) << "a line went into the FIFO";
+  close(reader);
+  EXPECT_NE(warned.find("not a regular file"), std::string::npos) << warned;
 }
 
 }  // namespace

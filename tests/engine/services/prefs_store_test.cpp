@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -178,11 +179,29 @@ TEST_F(PrefsStoreFile, ValuesSurviveReopenAndParentFoldersAreCreated) {
   EXPECT_EQ(store->Entries().size(), 2u);
 }
 
-TEST_F(PrefsStoreFile, OtherProcessWritesAreSeenAtOnce) {
-  auto reader = OpenQuietly(Path());
+// A tool's connection stands in for another process: the game's claim is per process.
+void SetFromAnotherConnection(const fs::path& path, const std::string& key, int32_t value) {
+  eng::ToolOpen other = eng::OpenPrefsForTool(path.string(), true, false);
+  ASSERT_EQ(other.status, eng::ToolOpen::Status::Ok) << other.reason;
+  other.store->SetInt(key, value);
+  ASSERT_TRUE(other.store->Flush());
+}
+
+eng::PrefsOpenOptions RefreshEveryFrame() {
+  eng::PrefsOpenOptions o;
+  o.refreshIntervalMs = 0;
+  return o;
+}
+
+TEST_F(PrefsStoreFile, OtherProcessWritesAreSeenAtTheNextRefresh) {
+  std::ostringstream warn;
+  auto reader = eng::OpenPrefsStore(Path().string(), warn, RefreshEveryFrame());
   EXPECT_FALSE(reader->HasKey("EnableFirstMenu"));
-  OpenQuietly(Path())->SetInt("EnableFirstMenu", 0);
+  SetFromAnotherConnection(Path(), "EnableFirstMenu", 0);
+  EXPECT_FALSE(reader->HasKey("EnableFirstMenu")) << "a read between two frames went to the file";
+  reader->Refresh();
   EXPECT_EQ(reader->GetInt("EnableFirstMenu", 1), 0);
+  EXPECT_EQ(warn.str(), "");
 }
 
 std::string CounterText(int32_t n) { return "run \"" + std::to_string(n) + "\" \xC3\xA9"; }
@@ -318,6 +337,203 @@ TEST_F(PrefsStoreFile, DatabaseOfAnotherProgramIsMovedAsideUntouched) {
   ASSERT_EQ(AsideFiles().size(), 1u);
   EXPECT_TRUE(ReadFile(AsideFiles()[0]) == bytes) << "the moved file differs from the original";
   EXPECT_FALSE(store->HasKey("Season"));
+}
+
+// Another program holding SQLite's exclusive lock on the store, as a long transaction would.
+class ForeignLock {
+ public:
+  explicit ForeignLock(const fs::path& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+  }
+  ~ForeignLock() { Release(); }
+  void Release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// What another connection finds in the file right now.
+std::map<std::string, int32_t> IntsInFile(const fs::path& path) {
+  eng::ToolOpen other = eng::OpenPrefsForTool(path.string(), false, false, 0);
+  EXPECT_EQ(other.status, eng::ToolOpen::Status::Ok) << other.reason;
+  std::map<std::string, int32_t> out;
+  if (other.store)
+    for (const auto& e : other.store->Entries()) out[e.key] = e.intValue;
+  return out;
+}
+
+TEST_F(PrefsStoreFile, BatchCommitsAllItsWritesAtTheEndOfTheOutermostBatch) {
+  auto store = OpenQuietly(Path());
+  store->SetInt("Season", 20001);
+  store->SetInt("CountLvlsPast", 3);
+  {
+    PrefsStore::Batch outer(*store);
+    store->SetInt("Season", 30001);
+    {
+      PrefsStore::Batch inner(*store);
+      store->SetInt("CountLvlsPast", 1);
+      store->DeleteKey("Texturka");
+    }
+    EXPECT_EQ(store->GetInt("CountLvlsPast"), 1) << "a read inside the batch sees its writes";
+    const std::map<std::string, int32_t> before{{"CountLvlsPast", 3}, {"Season", 20001}};
+    EXPECT_EQ(IntsInFile(Path()), before) << "the inner batch committed on its own";
+  }
+  const std::map<std::string, int32_t> after{{"CountLvlsPast", 1}, {"Season", 30001}};
+  EXPECT_EQ(IntsInFile(Path()), after);
+}
+
+TEST_F(PrefsStoreFile, ReadsAnswerFromMemoryWhileAnotherProgramLocksTheFile) {
+  auto store = OpenQuietly(Path());
+  store->SetInt("Season", 40001);
+  store->SetString("NamePl", "Zoe");
+  ForeignLock lock(Path());
+  store->Refresh();  // finds the file busy and keeps what it has
+  EXPECT_TRUE(store->HasKey("Season"));
+  EXPECT_EQ(store->GetInt("Season"), 40001);
+  EXPECT_EQ(store->GetString("NamePl"), "Zoe");
+  EXPECT_EQ(store->Entries().size(), 2u);
+}
+
+TEST_F(PrefsStoreFile, WritesUnderAnotherProgramsLockWaitInMemoryAndAreSavedLater) {
+  struct Case {
+    const char* name;
+    bool savedByNextWrite;  // else by closing the store
+  };
+  for (const Case c : {Case{"next write", true}, Case{"exit", false}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(Path());
+    auto store = OpenQuietly(Path());
+    store->SetInt("Season", 20001);
+    ForeignLock lock(Path());
+    ::testing::internal::CaptureStderr();
+    store->SetInt("Season", 30001);
+    {
+      PrefsStore::Batch together(*store);
+      store->SetInt("CountLvlsPast", 1);
+      store->SetInt("LvlOne", 0);
+    }
+    const std::string warned = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Lines(warned), 1u) << warned;
+    EXPECT_EQ(store->GetInt("Season"), 30001) << "the game reads what it wrote";
+    EXPECT_FALSE(store->Flush());
+    lock.Release();
+    const std::map<std::string, int32_t> saved{{"CountLvlsPast", 1}, {"LvlOne", 0}, {"Season", 30001}, {"Stage", 2}};
+    ::testing::internal::CaptureStderr();
+    if (c.savedByNextWrite) {
+      store->SetInt("Stage", 2);
+      EXPECT_EQ(IntsInFile(Path()), saved);
+    } else {
+      store->SetInt("Stage", 2);  // nothing stops this one; the exit path is tested below
+      store.reset();
+      EXPECT_EQ(IntsInFile(Path()), saved);
+    }
+    ::testing::internal::GetCapturedStderr();
+  }
+}
+
+TEST_F(PrefsStoreFile, WritesStillWaitingAtExitAreSaved) {
+  auto store = OpenQuietly(Path());
+  {
+    ForeignLock lock(Path());
+    ::testing::internal::CaptureStderr();
+    store->SetInt("Season", 50001);
+    ::testing::internal::GetCapturedStderr();
+  }
+  store.reset();
+  EXPECT_EQ(IntsInFile(Path()), (std::map<std::string, int32_t>{{"Season", 50001}}));
+}
+
+TEST_F(PrefsStoreFile, StoreLockedAtStartIsPlayedFromMemoryAndLeftAlone) {
+  OpenQuietly(Path())->SetInt("Season", 30001);
+  const std::string before = ReadFile(Path());
+  ForeignLock lock(Path());
+  eng::PrefsOpenOptions options;
+  options.openWaitMs = 50;
+  std::ostringstream warn;
+  auto store = eng::OpenPrefsStore(Path().string(), warn, options);
+  EXPECT_EQ(Lines(warn.str()), 1u) << warn.str();
+  EXPECT_NE(warn.str().find("locked by another program"), std::string::npos) << warn.str();
+  store->SetInt("Season", 10001);
+  store.reset();
+  lock.Release();
+  EXPECT_TRUE(AsideFiles().empty()) << "a locked store is not a corrupt one";
+  EXPECT_TRUE(ReadFile(Path()) == before) << "progress played from memory reached the file";
+}
+
+TEST_F(PrefsStoreFile, StoreOfTheWrongShapeIsMovedAsideWithItsReason) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* reason;  // part of the one warning
+  };
+  const Case cases[] = {
+      {"no primary key", "CREATE TABLE prefs(key TEXT, type TEXT, value)", "primary key"},
+      {"numeric value column", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value INTEGER)", "value column"},
+      {"numeric key column", "CREATE TABLE prefs(key NUMERIC PRIMARY KEY, type TEXT, value)", "key column"},
+      {"strict table", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value BLOB) STRICT", "STRICT"},
+      {"keys without case", "CREATE TABLE prefs(key TEXT PRIMARY KEY COLLATE NOCASE, type TEXT, value)", "COLLATE"},
+      {"a check", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value CHECK(length(value) < 40))", "CHECK"},
+      {"extra column", "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value, note)", "note"},
+      {"a trigger",
+       "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT, value);"
+       "CREATE TRIGGER t BEFORE INSERT ON prefs BEGIN SELECT RAISE(IGNORE); END",
+       "TRIGGER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& old : AsideFiles()) fs::remove(old);
+    fs::remove(Path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        std::string(c.sql) + "; INSERT INTO prefs(key, type, value) VALUES('NamePl', 'text', x'5A6F65')";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    const std::string bytes = ReadFile(Path());
+
+    std::ostringstream warn;
+    auto store = eng::OpenPrefsStore(Path().string(), warn);
+    EXPECT_EQ(Lines(warn.str()), 1u) << warn.str();
+    EXPECT_NE(warn.str().find(c.reason), std::string::npos) << warn.str();
+    ASSERT_EQ(AsideFiles().size(), 1u);
+    EXPECT_TRUE(ReadFile(AsideFiles()[0]) == bytes) << "the moved file differs from the original";
+    // The fresh store keeps a name that looks like a number as the text it is.
+    store->SetString("NamePl", "007");
+    store->SetInt("Season", 20001);
+    store->SetInt("Season", 30001);
+    store.reset();
+    auto again = OpenQuietly(Path());
+    EXPECT_EQ(again->GetString("NamePl"), "007");
+    EXPECT_EQ(again->GetInt("Season"), 30001);
+  }
+}
+
+TEST_F(PrefsStoreFile, SecondGameOnTheStorePlaysFromMemoryAndSavesNothing) {
+  auto first = OpenQuietly(Path());
+  first->SetInt("Season", 30001);
+  const std::string before = ReadFile(Path());
+
+  std::ostringstream warn;
+  auto second = eng::OpenPrefsStore(Path().string(), warn);
+  EXPECT_TRUE(second->HeldByAnotherProcess());
+  EXPECT_FALSE(first->HeldByAnotherProcess());
+  EXPECT_EQ(Lines(warn.str()), 1u) << warn.str();
+  EXPECT_NE(warn.str().find("another Dropline process"), std::string::npos) << warn.str();
+  EXPECT_EQ(second->GetInt("Season"), 30001) << "it starts from the saved progress";
+  second->SetInt("Season", 10001);
+  second.reset();
+  EXPECT_TRUE(ReadFile(Path()) == before) << "the second game wrote into the store";
+
+  first.reset();
+  auto next = OpenQuietly(Path());
+  EXPECT_FALSE(next->HeldByAnotherProcess()) << "the claim outlived its game";
+  EXPECT_EQ(next->GetInt("Season"), 30001);
 }
 
 using test_support::ReadOnly;
