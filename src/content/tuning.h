@@ -205,11 +205,12 @@ inline constexpr int kRivalLayer = layers::kRival;
 inline constexpr int kSideSensorLayer = layers::kSideSensor;
 
 // ---- camera: behind the climbers, framing the four lanes ----
-// It follows 3 below the player; tilted down a little, it keeps the player under the HUD panel
-// and shows about 18 units of wall below, where the next obstacles come from.
-inline constexpr float kCameraDistance = 22;  // from the wall face
+// Level, 18 from the wall and 3 below the player: the player sits under the standings and the
+// view shows about 13 units of wall below it. A wider view would put the climbers just above
+// the player under the standings.
+inline constexpr float kCameraDistance = 18;  // from the wall face
 inline constexpr float kCameraStartBelowSpawn = 3;
-inline constexpr float kCameraPitch = 5;  // degrees down
+inline constexpr float kCameraPitch = 0;  // degrees down
 inline constexpr float kCameraFieldOfView = 60;
 
 }  // namespace dropline::tuning
