@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: bootstrap configure build test play bench soak test-sanitize format clean screens web serve-web test-web bootstrap-web
+.PHONY: bootstrap configure build test play bench perf soak test-sanitize format clean screens web serve-web test-web bootstrap-web
 
 bootstrap:
 	@bash scripts/bootstrap
@@ -26,6 +26,13 @@ screens: build
 
 bench: build
 	@$(BUILD)/dropline_bench
+
+# Window, start-up, frame and simulator figures side by side with their floors; prints the
+# table BENCHMARKS.md holds. PERF_ARGS passes options (e.g. --rounds 5).
+perf:
+	@$(MAKE) --no-print-directory build >/dev/null
+	@bash scripts/bootstrap python3
+	@BUILD=$(BUILD) python3 scripts/perf.py $(PERF_ARGS)
 
 # Any sanitizer report ends the process with a non-zero exit, UBSan's with a stack trace.
 SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

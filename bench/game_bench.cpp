@@ -14,6 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
+#include "game/runners/climber.h"
 
 namespace {
 
@@ -59,6 +60,41 @@ void BM_RaceFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frames, timed from inside: over played races (the smart bot at the controls, menus
+// and countdowns left out), what a whole frame costs against the physics steps that frame ran.
+// The ratio is the figure; the absolute times carry the timers' own small cost.
+void BM_RaceFrameOverItsPhysics(benchmark::State& state) {
+  eng::FrameTiming sums;
+  for (auto _ : state) {
+    auto host = MakeHost(static_cast<uint64_t>(state.iterations() + 3));
+    eng::Game& game = *host->game;
+    Bot bot(BotKind::Smart, "Bench", 3);
+    for (int i = 0; i < 60 * 200 && !(game.scene().BuildIndex() == 1 && Race(game).Decided()); ++i) {
+      bot.BeforeFrame(game);
+      eng::Object* player = game.scene().BuildIndex() == 1 ? Race(game).Player() : nullptr;
+      const Climber* climber = player ? player->Get<Climber>() : nullptr;
+      const bool racing = climber && climber->Enabled() && !Race(game).Decided();
+      game.SetFrameTiming(racing);
+      if (racing) {
+        game.Frame(1.0f / 60);
+        const eng::FrameTiming& t = game.Timing();
+        sums.frames += t.frames;
+        sums.steps += t.steps;
+        sums.frameSeconds += t.frameSeconds;
+        sums.physicsSeconds += t.physicsSeconds;
+      } else {
+        game.Frame(1.0f / 60);
+      }
+    }
+  }
+  const double frames = static_cast<double>(std::max<uint64_t>(sums.frames, 1));
+  state.counters["frame_us"] = sums.frameSeconds / frames * 1e6;
+  state.counters["its_physics_us"] = sums.physicsSeconds / frames * 1e6;
+  state.counters["steps_per_frame"] = static_cast<double>(sums.steps) / frames;
+  state.counters["ratio"] = sums.physicsSeconds > 0 ? sums.frameSeconds / sums.physicsSeconds : 0;
+}
+BENCHMARK(BM_RaceFrameOverItsPhysics)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BarePhysicsStep(benchmark::State& state) {
   auto host = MakeHost(3);

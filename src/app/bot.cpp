@@ -25,8 +25,8 @@ void Bot::BeforeFrame(eng::Game& game) {
   if (game.SceneLoads() != sceneLoadsAtWinMenu_) winMenuSeenAt_ = -1;
   if (focusLostFrames_ > 0 && --focusLostFrames_ == 0) game.SetFocus(true);
   // First menu: type the name once, then start.
-  if (auto* field = ShownTextField(scene)) {
-    auto starts = ShownButtons(scene, "start");
+  if (auto* field = ui_.TextField(scene)) {
+    auto starts = ui_.Buttons(scene, "start");
     if (!starts.empty()) {
       field->text = name_;
       starts.front()->Click();
@@ -34,7 +34,7 @@ void Bot::BeforeFrame(eng::Game& game) {
     }
   }
   // Win menu: continue one second after it opens.
-  auto conts = ShownButtons(scene, "continue");
+  auto conts = ui_.Buttons(scene, "continue");
   if (!conts.empty()) {
     if (winMenuSeenAt_ < 0) {
       winMenuSeenAt_ = game.Time();
@@ -61,7 +61,7 @@ void Bot::BeforeFrame(eng::Game& game) {
       if (random_.Value() < 0.02f) holding_ = !holding_;
       hold = holding_;
       if (random_.Value() < 0.003f) {
-        auto any = ShownButtons(scene);
+        auto any = ui_.Buttons(scene);
         if (!any.empty()) any[static_cast<size_t>(random_.Range(0, static_cast<int>(any.size())))]->Click();
       }
       if (focusLostFrames_ == 0 && random_.Value() < 0.001f) {

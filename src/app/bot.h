@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/shown_ui.h"
 #include "app/smart_player.h"
 #include "engine/core/game.h"
 #include "engine/core/random.h"
@@ -28,6 +29,7 @@ class Bot {
   std::string name_;
   bool giveUp_;
   eng::Random random_;
+  ShownUi ui_;
   double winMenuSeenAt_ = -1;
   int sceneLoadsAtWinMenu_ = -1;
   bool holding_ = false;

@@ -103,6 +103,9 @@ int RunCli(int argc, char** argv, WindowRunner runWindow) {
   std::string size;
   app.add_option("--size", size, "Window size in pixels")->type_name("WxH");
   app.add_flag("--frame-stats", play.frameStats, "Print frame time statistics at exit");
+  app.add_option("--quit-after", play.quitAfter, "Quit after SECONDS of wall time (0: once the first frame is shown)")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber);
   CLI::Option* seed =
       app.add_option("--seed", play.seed, "Seed of the random source")->type_name("N")->check(Check(&SeedProblem, "N"));
 
@@ -113,7 +116,8 @@ int RunCli(int argc, char** argv, WindowRunner runWindow) {
 
   std::string top =
       "usage: dropline [--prefs PATH] [--name NAME] [--player KIND] [--screenshot FILE] "
-      "[--after SECONDS] [--fast] [--until OBJECT] [--size WxH] [--frame-stats] [--seed N] | dropline ";
+      "[--after SECONDS] [--fast] [--until OBJECT] [--size WxH] [--frame-stats] [--quit-after SECONDS] [--seed N] | "
+      "dropline ";
   for (size_t i = 0; const CLI::App* sub : std::as_const(app).get_subcommands([](const CLI::App*) { return true; })) {
     top += (i++ ? "|" : "") + sub->get_name();
   }

@@ -25,6 +25,7 @@ struct PlayOptions {
   std::string until;          // play without drawing until an object of this name is shown; --after counts from there
   int width = 0, height = 0;  // window size asked for; 0: the default
   bool frameStats = false;
+  double quitAfter = -1;  // wall seconds; negative: play until closed
   uint64_t seed = 0;
   bool seedSet = false;
 };

@@ -13,7 +13,7 @@ namespace dropline {
 template <class T>
 T* FindBehaviour(eng::Scene& scene) {
   for (eng::Behaviour* b : scene.Behaviours())
-    if (auto* t = dynamic_cast<T*>(b)) return t;
+    if (auto* t = eng::As<T>(b)) return t;
   return nullptr;
 }
 

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -23,6 +25,30 @@ namespace dropline {
 namespace {
 
 using nlohmann::json;
+
+// With --stats: at the end of the run, the game time played against the wall time it took.
+class SimStats {
+ public:
+  SimStats(const eng::Game& game, std::ostream* out)
+      : game_(game), out_(out), gameStart_(game.Time()), wallStart_(std::chrono::steady_clock::now()) {}
+  SimStats(const SimStats&) = delete;
+  SimStats& operator=(const SimStats&) = delete;
+  ~SimStats() {
+    if (!out_) return;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    const double played = game_.Time() - gameStart_;
+    char line[160];
+    std::snprintf(line, sizeof line, "sim-stats: %.1f game s in %.3f wall s, %.0f game s per wall s\n", played, wall,
+                  wall > 0 ? played / wall : 0.0);
+    *out_ << line << std::flush;
+  }
+
+ private:
+  const eng::Game& game_;
+  std::ostream* out_;
+  double gameStart_;
+  std::chrono::steady_clock::time_point wallStart_;
+};
 
 struct RunnerTrack {
   std::string slot;
@@ -66,7 +92,8 @@ class RaceRecorder {
  public:
   RaceRecorder(eng::Game& game, int number) : game_(game) {
     record_["race"] = number;
-    if (auto* d = FindBehaviour<LevelDirector>(game.scene())) {
+    director_.Reset(FindBehaviour<LevelDirector>(game.scene()));
+    if (LevelDirector* d = director_.Get()) {
       record_["season"] = d->SeasonCode();
       record_["episode"] = season_rules::EpisodeOf(d->SeasonCode());
       record_["stage"] = d->stage;
@@ -116,7 +143,7 @@ class RaceRecorder {
         if (runners_[i].finish) ++ahead;
       place_ = ahead + 1;
     }
-    if (auto* d = FindBehaviour<LevelDirector>(game_.scene()); d && d->Advanced()) level_ = d->DrawnLevelName();
+    if (LevelDirector* d = director_.Get(); d && d->Advanced()) level_ = d->DrawnLevelName();
   }
 
   bool Decided() const { return decision_.has_value(); }
@@ -160,6 +187,7 @@ class RaceRecorder {
   }
 
   eng::Game& game_;
+  eng::Ref<LevelDirector> director_;  // looked up once: the scene this recorder watches keeps it
   json record_ = json::object();
   bool tracked_ = false;
   bool sawHeld_ = false;
@@ -217,6 +245,7 @@ int RunSimRecords(const SimOptions& options, const std::function<bool(const json
   Bot bot(options.player, options.name, options.seed, options.giveUp);
 
   std::optional<RaceRecorder> current;
+  const SimStats stats(game, options.stats ? &err : nullptr);
   int printed = 0;
   int giveUpsAtStart = 0;
   int seenLoads = game.SceneLoads();
@@ -305,11 +334,12 @@ void AddSimCommand(CLI::App& app, int& exitCode) {
   CLI::Option* prefs = cmd->add_option("--prefs", opts->prefsPath,
                                        "store to play from (default: $DROPLINE_PREFS, else a fresh one in memory)");
   cmd->add_flag("--share-store", opts->shareStore, "play from a copy of a store another game process holds");
+  cmd->add_flag("--stats", opts->stats, "at the end, print game seconds played per wall second on stderr");
   auto json = std::make_shared<bool>(false);
   cmd->add_flag("--json", *json, "output is JSON lines (always)");
   cmd->footer(
       "usage: dropline sim [--races N] [--seed S] [--season 1-5] [--stage 1-3] "
-      "[--player idle|hold|smart|random] [--name NAME] [--give-up] [--prefs PATH] [--share-store]");
+      "[--player idle|hold|smart|random] [--name NAME] [--give-up] [--prefs PATH] [--share-store] [--stats]");
   CLI::Option* playerOption = cmd->get_option("--player");
   cmd->callback([cmd, opts, player, json, seed, name, prefs, playerOption, &exitCode] {
     TakeOptionsBeforeSim(*cmd, *opts, *player, {seed, name, prefs, playerOption});

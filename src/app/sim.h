@@ -27,6 +27,7 @@ struct SimOptions {
   bool shareStore = false;  // a store another game process holds: play from a copy in memory
   float frameStep = 1.0f / 60.0f;
   double undecidedAfter = 180;  // game seconds from GO
+  bool stats = false;           // one closing line on err: game seconds played per wall second
 };
 
 // Returns the exit code: 0, or 1 after an internal error (message on err).

@@ -378,6 +378,8 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
     LitVertexLayout();
   }
 
+  if (!rounds_.Init(meshVbo_[1], meshEbo_[1], meshCount_[1], error)) return false;
+
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
   glBindVertexArray(lineVao_);
@@ -415,7 +417,7 @@ void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
   float radius = 0.5f * extent.Length();
   Vec3 rel = pos - camPos_;
   float depth = eng::Dot(rel, camForward_);
-  if (depth + radius < 0 || TooNearToDraw(depth, radius)) return;
+  if (depth + radius < 0 || TooNearToDraw(depth, radius) || !frustum_.SphereVisible(pos, radius)) return;
 
   const eng::Material& mat = mr.material ? *mr.material : DefaultMaterial();
   Item it{};
@@ -463,6 +465,8 @@ void SceneRenderer::AddFigure(const eng::Object& o, const eng::MeshRenderer& mr,
   const eng::Material& mat = mr.material ? *mr.material : DefaultMaterial();
   float H = mr.size.y * std::fabs(tf.LossyScale().y) * 0.9f;
   if (H <= 1e-4f) return;
+  // Lifted, tumbled and with limbs spread, a figure stays within twice its height of its root.
+  if (!frustum_.SphereVisible(tf.Position(), 2 * H)) return;
   Pose p = anim ? PoseFor(anim->State(), static_cast<float>(now - anim->StateStart()), anim->GetBool(kSlideFlag))
                 : PoseFor("", 0, false);
   const bool flash = anim && anim->GetBool(kFlashFlag);
@@ -514,6 +518,7 @@ void SceneRenderer::AddLine(const eng::LineRenderer& lr) {
   Vec3 along = b - a;
   if (along.Length() < 1e-6f) return;
   Vec3 mid = (a + b) * 0.5f;
+  if (!frustum_.SphereVisible(mid, along.Length() * 0.5f + lr.width)) return;
   Vec3 toCam = (camPos_ - mid).Normalized();
   Vec3 side = eng::Cross(along, toCam).Normalized();
   if (side.Length() < 0.5f) side = camRight_;
@@ -630,6 +635,30 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
   }
 }
 
+void SceneRenderer::TakeRoundInstances(std::vector<Item>& items) {
+  roundInstances_.clear();
+  auto kept = items.begin();
+  for (const Item& it : items) {
+    if (it.mesh != 1 || it.custom || it.lineFirst >= 0 || textures_->Get(it.texture) != 0) {
+      *kept++ = it;
+      continue;
+    }
+    MeshInstance m;
+    std::copy(std::begin(it.model.m), std::end(it.model.m), m.model);
+    std::copy(std::begin(it.normal), std::end(it.normal), m.normal);
+    std::copy(std::begin(it.shapeScale), std::end(it.shapeScale), m.shapeScale);
+    m.capsuleExtra = it.capsuleExtra;
+    m.unlit = it.unlit ? 1.0f : 0.0f;
+    const float color[4] = {it.color.r, it.color.g, it.color.b, it.color.a};
+    std::copy(std::begin(color), std::end(color), m.color);
+    m.emission[0] = it.emission.r;
+    m.emission[1] = it.emission.g;
+    m.emission[2] = it.emission.b;
+    roundInstances_.push_back(m);
+  }
+  items.erase(kept, items.end());
+}
+
 void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   if (width <= 0 || height <= 0) return;
   eng::Scene& scene = game.scene();
@@ -668,6 +697,7 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   view_ = Mul(flip, inv);
   float aspect = static_cast<float>(width) / static_cast<float>(height);
   viewProj_ = Mul(Perspective(fov, aspect, std::max(0.01f, nearClip), farClip), view_);
+  frustum_ = Frustum::FromViewProj(viewProj_.m);
 
   Collect(game);
 
@@ -712,7 +742,10 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   // Near to far, so hidden fragments fail the depth test before they are shaded.
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+  TakeRoundInstances(opaque_);
   DrawItems(opaque_);
+  const float ambient[3] = {amb.r, amb.g, amb.b}, lightDir[3] = {light.x, light.y, light.z};
+  rounds_.Draw(roundInstances_, viewProj_.m, ambient, lightDir);
   // The sky goes in after the solids, at the far plane, so only pixels they left uncovered shade.
   glDisable(GL_CULL_FACE);
   glDepthFunc(GL_LEQUAL);

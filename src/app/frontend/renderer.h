@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/frontend/frustum.h"
 #include "app/frontend/gl.h"
+#include "app/frontend/instanced_meshes.h"
 #include "app/frontend/mesh_cache.h"
 #include "app/frontend/textures.h"
 #include "engine/anim/animation.h"
@@ -56,6 +58,8 @@ class SceneRenderer {
   void AddLine(const eng::LineRenderer& lr);
   void AddParticles(const eng::ParticleEffect& fx, const eng::Object& o, double now);
   void DrawItems(const std::vector<Item>& items);
+  // Moves the untextured round meshes out of `items` (keeping both orders) into instances.
+  void TakeRoundInstances(std::vector<Item>& items);
 
   TextureCache* textures_ = nullptr;
   MeshCache meshes_;
@@ -77,6 +81,9 @@ class SceneRenderer {
     GLint viewProj, right, up;
   } part_{};
 
+  InstancedMeshes rounds_;
+  std::vector<MeshInstance> roundInstances_;
+  Frustum frustum_;  // this frame's; items wholly outside it are not collected
   std::vector<Item> opaque_, transparent_;
   std::vector<LineVertex> lineVerts_;
   std::vector<ParticleVertex> particleVerts_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -20,9 +21,11 @@
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_sdl.h"
 #include "app/frontend/pause_overlay.h"
+#include "app/frontend/redraw_policy.h"
 #include "app/frontend/renderer.h"
 #include "app/frontend/textures.h"
 #include "app/frontend/ui_draw.h"
+#include "app/frontend/ui_facts.h"
 #include "app/frontend/ui_hit.h"
 #include "app/host.h"
 #include "app/play_session.h"
@@ -105,6 +108,25 @@ struct PointerState {
       }
   }
 };
+
+// Where the swap does not wait for the display (no vsync, Xvfb), holds to 60 frames a second by
+// sleeping to the next frame's due time; a frame that ran late starts the schedule again.
+void PaceFrame(Uint64& deadline, Uint64 frameTicks) {
+  deadline += frameTicks;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (now >= deadline) {
+    deadline = now;
+    return;
+  }
+  const auto ms = static_cast<Uint32>(std::lround(Seconds(now, deadline) * 1000.0));
+  if (ms > 0) SDL_Delay(ms);
+}
+
+void ClearFrame(int width, int height) {
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
 std::optional<Key> KeyOf(SDL_Keycode key) {
   switch (key) {
@@ -216,6 +238,7 @@ int RunWindow(const PlayOptions& options) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+  io.ConfigInputTextCursorBlink = false;  // a blinking caret would redraw an idle menu twice a second
   ImGui::StyleColorsDark();
 
   int exitCode = 0;
@@ -256,6 +279,8 @@ int RunWindow(const PlayOptions& options) {
       eng::Game& game = *host->game;
       Bot bot(botKind, options.name, botSeed);
       FrameStats stats;
+      UiInspector uiInspector;
+      RedrawPolicy redraw;
       PointerState pointer;
       PlaySession::Hooks hooks;
       // Quit from the pause menu takes the window's own way out, as closing it does.
@@ -298,7 +323,9 @@ int RunWindow(const PlayOptions& options) {
         SDL_GetWindowSize(sdl.window, &winW, &winH);
         const eng::Vec2 win{static_cast<float>(winW), static_cast<float>(winH)};
         SDL_Event e;
+        bool hadEvent = false;
         while (SDL_PollEvent(&e)) {
+          hadEvent = true;
           ImGui_ImplSDL2_ProcessEvent(&e);
           rumble->HandleEvent(e);
           switch (e.type) {
@@ -396,10 +423,20 @@ int RunWindow(const PlayOptions& options) {
         rumble->Update();
         const Uint64 simEnd = SDL_GetPerformanceCounter();
 
-        // Rendering: the scene, then the UI over it (whose presses click between frames).
+        // Rendering: the scene, then the UI over it (whose presses click between frames). Under an
+        // opaque full-window picture the scene is not drawn; an unchanged menu is not drawn again.
+        const bool lastFrame = screenshot && game.Time() >= shotTime;
+        const UiFacts uiFacts = uiInspector.Inspect(game.scene(), win);
+        // The pause menu is drawn over the UI; its being up counts in what the frame shows.
+        const uint64_t shown = uiFacts.signature ^ (session.Paused() ? 0x9e3779b97f4a7c15ull : 0);
+        if (!redraw.Due(!uiFacts.coversWindow, hadEvent, shown) && !lastFrame) {
+          PaceFrame(deadline, kFrameTicks);
+          continue;
+        }
         int fbW = 0, fbH = 0;
         SDL_GL_GetDrawableSize(sdl.window, &fbW, &fbH);
-        renderer.Draw(game, fbW, fbH);
+        if (uiFacts.coversWindow) ClearFrame(fbW, fbH);
+        else renderer.Draw(game, fbW, fbH);
         ui.Prepare(game.scene(), win);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -420,7 +457,7 @@ int RunWindow(const PlayOptions& options) {
           session.Clicked();
           clicked->Click();
         }
-        if (screenshot && game.Time() >= shotTime) {
+        if (lastFrame) {
           // The last frame: its pixels are the screenshot, and its time counts in no figure.
           if (!WriteScreenshot(options.screenshot, fbW, fbH)) {
             std::cerr << "dropline: cannot write the screenshot " << options.screenshot << '\n';
@@ -436,19 +473,8 @@ int RunWindow(const PlayOptions& options) {
               << std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count()
               << " ms" << std::endl;
         stats.Add(Seconds(frameStart, simEnd) * 1000.0, Seconds(simEnd, frameEnd) * 1000.0);
-
-        // Where the swap does not wait for the display (no vsync, Xvfb), hold to 60 frames a second:
-        // sleep most of the way to the next frame's due time, then wait out the last moment.
-        deadline += kFrameTicks;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (now >= deadline) {
-          deadline = now;  // late: start the schedule again from here
-        } else {
-          const double left = Seconds(now, deadline);
-          if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.0015) * 1000.0));
-          while (SDL_GetPerformanceCounter() < deadline) {
-          }
-        }
+        if (options.quitAfter >= 0 && Seconds(wallStart, frameEnd) >= options.quitAfter) break;
+        PaceFrame(deadline, kFrameTicks);
       }
       if (options.frameStats) {
         std::cout << stats.Summary(Seconds(wallStart, SDL_GetPerformanceCounter())) << std::endl;

@@ -41,6 +41,7 @@ class Behaviour : public Component {
   friend class Object;
   bool created_ = false;
   bool started_ = false;
+  CallbackUse callbacks_;  // set when the scene registers it
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/core/game.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "engine/physics/physics_world.h"
@@ -13,6 +14,15 @@ namespace {
 // Frame steps are floats summed in double: five 0.02f frames fall 2e-9 s short of 0.1 s. Waits
 // and delays end on the frame that reaches them within float precision.
 constexpr double kTimeSlack = 1e-6;
+
+// Runs its function when the scope ends, after everything declared later has gone.
+template <class F>
+struct AtScopeEnd {
+  F f;
+  ~AtScopeEnd() { f(); }
+};
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
 
 Game::Game(GameConfig config, Services services) : config_(config), services_(services), random_(config.seed) {
@@ -60,6 +70,19 @@ void Game::PerformLoad(int buildIndex) {
 }
 
 void Game::Frame(float dt) {
+  const double started = timing_ ? Now() : 0;
+  framePhysics_ = 0;
+  frameSteps_ = 0;
+  bool loads = false;
+  // Declared before the store's batch, so the batch's commit counts in the frame. A frame that ends
+  // in a scene load is not a race frame: it is left out of both sums.
+  AtScopeEnd timer{[&] {
+    if (!timing_ || loads) return;
+    timingSums_.frameSeconds += Now() - started;
+    timingSums_.physicsSeconds += framePhysics_;
+    timingSums_.steps += frameSteps_;
+    ++timingSums_.frames;
+  }};
   inFrame_ = true;
   dt = std::clamp(dt, 0.0f, config_.maxFrameStep);
   deltaTime_ = dt;
@@ -77,7 +100,8 @@ void Game::Frame(float dt) {
   RunRoutines();
   scene_->ProcessDestroys(time_ + kTimeSlack, false);
   inFrame_ = false;
-  if (pendingLoad_ >= 0) PerformLoad(pendingLoad_);
+  loads = pendingLoad_ >= 0;
+  if (loads) PerformLoad(pendingLoad_);
 }
 
 void Game::RunFirstFrames() {
@@ -101,9 +125,14 @@ void Game::RunPhysicsSteps(float dt) {
     size_t n = s.behaviours_.size();
     for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i) {
       Behaviour* b = s.behaviours_[i];
-      if (b && b->started_ && b->IsActiveAndEnabled()) b->OnPhysicsStep();
+      if (b && b->started_ && b->callbacks_.step && b->IsActiveAndEnabled()) b->OnPhysicsStep();
     }
+    const double stepStarted = timing_ ? Now() : 0;
     s.Physics().Step(config_.fixedStep);
+    if (timing_) {
+      framePhysics_ += Now() - stepStarted;
+      ++frameSteps_;
+    }
   }
 }
 
@@ -113,7 +142,7 @@ void Game::RunFrameCallbacks() {
   size_t n = s.behaviours_.size();
   for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i) {
     Behaviour* b = s.behaviours_[i];
-    if (!b || !b->IsActiveAndEnabled()) continue;
+    if (!b || (b->started_ && !b->callbacks_.frame) || !b->IsActiveAndEnabled()) continue;
     if (!b->started_) {
       b->started_ = true;
       b->OnFirstFrame();

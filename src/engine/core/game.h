@@ -25,6 +25,15 @@ struct GameConfig {
   uint64_t seed = 1;
 };
 
+// Where frame time goes, summed over the frames since timing was switched on: the whole frame,
+// and inside it the physics steps (callbacks excluded: the world's sync, simulation and events).
+struct FrameTiming {
+  uint64_t frames = 0;
+  uint64_t steps = 0;
+  double frameSeconds = 0;
+  double physicsSeconds = 0;
+};
+
 struct Services {
   PrefsStore* prefs = nullptr;
   Haptics* haptics = nullptr;
@@ -75,10 +84,20 @@ class Game {
   // Game-owned state that outlives scenes (one instance per game, created on first use).
   template <class T>
   T& State() {
-    auto& slot = state_[typeid(T)];
+    // Asked many times a frame: a per-type number indexes a vector, no hashing of type names.
+    static const size_t index = static_cast<size_t>(KindIndexOf<T>());
+    if (index >= state_.size()) state_.resize(index + 1);
+    auto& slot = state_[index];
     if (!slot) slot = std::make_shared<T>();
     return *static_cast<T*>(slot.get());
   }
+
+  // Off by default; measuring costs two clock reads a frame and two a step.
+  void SetFrameTiming(bool on) {
+    timing_ = on;
+    timingSums_ = {};
+  }
+  const FrameTiming& Timing() const { return timingSums_; }
 
   void AddRoutine(const AliveToken& owner, Routine routine);
   size_t PendingRoutines() const { return routines_.size(); }
@@ -99,7 +118,7 @@ class Game {
   std::unique_ptr<Scene> scene_;
   std::unordered_map<int, SceneBuilder> builders_;
   std::function<void(int)> beforeLoad_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
+  std::vector<std::shared_ptr<void>> state_;  // by KindIndexOf<T>()
   struct PendingRoutine {
     std::weak_ptr<char> owner;
     Routine routine;
@@ -113,6 +132,10 @@ class Game {
   int pendingLoad_ = -1;
   int sceneLoads_ = 0;
   bool inFrame_ = false;
+  bool timing_ = false;
+  FrameTiming timingSums_;
+  double framePhysics_ = 0;
+  uint64_t frameSteps_ = 0;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <mutex>
+#include <typeindex>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game.h"
@@ -68,6 +70,14 @@ void Transform::SetWorldPoseFromPhysics(Vec3 p, Quat q) {
 }
 
 // ---- Component ----
+
+int KindIndex(const std::type_info& concrete) {
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, int> kinds;
+  std::lock_guard lock(mutex);
+  auto [it, added] = kinds.try_emplace(concrete, static_cast<int>(kinds.size()));
+  return it->second;
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 Game& Component::game() const { return owner_->game(); }
@@ -151,7 +161,7 @@ void Object::AddComponent(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   if (scene_) scene_->Register(ref);
   // Added at run time to a shown object: creation runs at once.
-  if (auto* b = dynamic_cast<Behaviour*>(&ref)) {
+  if (auto* b = As<Behaviour>(&ref)) {
     if (scene_ && scene_->live_ && !scene_->building_ && created_ && ActiveInHierarchy() && !b->created_) {
       b->created_ = true;
       b->OnCreate();

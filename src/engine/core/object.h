@@ -2,6 +2,7 @@
 // Scene objects, their transforms and components.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,26 @@ class Object;
 class Scene;
 class Game;
 class Component;
+class Behaviour;
+
+// Whether a component class overrides the per-frame and per-step callbacks; the game loop skips
+// behaviours that would only run the empty defaults.
+struct CallbackUse {
+  bool frame = true;
+  bool step = true;
+};
+template <class T>
+constexpr CallbackUse CallbackUseOf() {
+  if constexpr (requires {
+                  &T::OnFrame;
+                  &T::OnPhysicsStep;
+                }) {
+    return {!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>,
+            !std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>};
+  } else {
+    return {};
+  }
+}
 
 // Maps references inside a copied template onto the copy.
 class RefRemap {
@@ -81,6 +102,14 @@ class Transform {
   uint64_t version_ = 0;
 };
 
+// A small dense number per concrete component class, given when the first of its kind is seen.
+int KindIndex(const std::type_info& concrete);
+template <class T>
+int KindIndexOf() {
+  static const int index = KindIndex(typeid(T));
+  return index;
+}
+
 class Component {
  public:
   Component() = default;
@@ -105,14 +134,47 @@ class Component {
   virtual void Attached() {}
   virtual void Detached() {}
   virtual void EnabledChanged() {}
+  // Unknown classes use both callbacks.
+  virtual CallbackUse Callbacks() const { return {}; }
+
+  // The concrete class's kind number; copies keep it.
+  int Kind() const {
+    if (kind_ < 0) kind_ = KindIndex(typeid(*this));
+    return kind_;
+  }
 
  private:
   friend class Object;
   friend class Scene;
+  mutable int kind_ = -1;
   Object* owner_ = nullptr;
   AliveToken token_;
   bool enabled_ = true;
 };
+
+// The component as a T, or null. Whether a kind is a T is asked of dynamic_cast once per
+// thread and kind, then read from a table: lookups in the frame loop cost an index, not a
+// walk of the type hierarchy with its name comparisons.
+template <class T>
+T* As(Component* c) {
+  using Plain = std::remove_cv_t<T>;
+  static_assert(std::is_base_of_v<Component, Plain>);
+  if (!c) return nullptr;
+  if constexpr (std::is_same_v<Plain, Component>) {
+    return c;
+  } else {
+    thread_local std::vector<signed char> matches;  // by kind: -1 not asked yet, 0 no, 1 yes
+    const auto kind = static_cast<size_t>(c->Kind());
+    if (kind >= matches.size()) matches.resize(kind + 1, -1);
+    signed char& m = matches[kind];
+    if (m < 0) m = dynamic_cast<Plain*>(c) != nullptr ? 1 : 0;
+    return m ? static_cast<Plain*>(c) : nullptr;
+  }
+}
+template <class T>
+const T* As(const Component* c) {
+  return As<T>(const_cast<Component*>(c));
+}
 
 // CRTP helper: gives a component a copying Clone.
 template <class Derived, class Base = Component>
@@ -121,6 +183,10 @@ class Cloneable : public Base {
   using Base::Base;
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  // A class derived further without its own Cloneable may override what Derived does not.
+  CallbackUse Callbacks() const override {
+    return typeid(*this) == typeid(Derived) ? CallbackUseOf<Derived>() : CallbackUse{};
   }
 };
 
@@ -153,6 +219,7 @@ class Object {
   template <class T, class... Args>
   T& Add(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->kind_ = KindIndexOf<T>();
     T& ref = *c;
     AddComponent(std::move(c));
     return ref;
@@ -160,7 +227,7 @@ class Object {
   template <class T>
   T* Get() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   // Searches this object, then its descendants depth first.

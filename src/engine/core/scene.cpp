@@ -45,7 +45,7 @@ Object& Scene::Create(std::string name, Object* parent) {
 }
 
 Object* Scene::Find(std::string_view name) const {
-  auto it = byName_.find(std::string(name));
+  auto it = byName_.find(name);
   if (it == byName_.end()) return nullptr;
   for (Object* o : it->second)
     if (!o->destroyed_ && o->ActiveInHierarchy()) return o;
@@ -73,14 +73,17 @@ void Scene::Renamed(Object& o, const std::string& oldName) {
 
 void Scene::Register(Component& c) {
   if (!live_) return;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+  if (auto* b = As<Behaviour>(&c)) {
+    b->callbacks_ = b->Callbacks();
+    behaviours_.push_back(b);
+  }
   c.Attached();
 }
 
 void Scene::Unregister(Component& c) {
   if (!live_) return;
   c.Detached();
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = As<Behaviour>(&c)) {
     auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
     if (it != behaviours_.end()) *it = nullptr;
     needsCompact_ = true;
@@ -148,7 +151,7 @@ void Scene::RunCreation(Object& root) {
   root.created_ = true;
   // Index loops: creation callbacks may add components or objects.
   for (size_t i = 0; i < root.components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(root.components_[i].get());
+    auto* b = As<Behaviour>(root.components_[i].get());
     if (b && !b->created_) {
       b->created_ = true;
       b->OnCreate();

@@ -50,6 +50,8 @@ class Scene {
   PhysicsWorld& Physics();
   const std::vector<std::unique_ptr<Object>>& Objects() const { return objects_; }
   const std::vector<Behaviour*>& Behaviours() const { return behaviours_; }
+  // Objects made in this scene so far; grows with every object created, copied or adopted.
+  uint64_t ObjectsMade() const { return nextSerial_; }
 
   Environment environment;
   Ref<Object> mainCamera;
@@ -74,8 +76,13 @@ class Scene {
   bool building_ = false;
   uint64_t nextSerial_ = 0;
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Behaviour*> behaviours_;                            // creation order; null where destroyed
-  std::unordered_map<std::string, std::vector<Object*>> byName_;  // each in creation order
+  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  // Looked up by string_view without building a string: Find runs many times a frame.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<Object*>, NameHash, std::equal_to<>> byName_;  // each in creation order
   struct PendingDestroy {
     Ref<Object> object;
     double due;

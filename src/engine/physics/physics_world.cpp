@@ -668,7 +668,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       Collider* me = self.Get();
       Collider* them = other.Get();
       if (!me || !them || !Live(*me) || !Live(*them)) return;
-      auto* behaviour = dynamic_cast<Behaviour*>(comps[i].get());
+      auto* behaviour = As<Behaviour>(comps[i].get());
       if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
       switch (e.type) {
         case EventType::TriggerEnter: behaviour->OnTriggerEnter(*them); break;

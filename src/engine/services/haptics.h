@@ -1,5 +1,7 @@
 #pragma once
-#include <vector>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace eng {
 
@@ -12,11 +14,16 @@ class Haptics {
   virtual void Play(HapticPattern pattern) = 0;
 };
 
-// Headless: remembers what was played, for tests and the simulator.
+// Headless: counts what was played, for tests and the simulator. Counts, not a list: the game
+// plays a pattern every frame of its haptic windows, and a list would grow with every race.
 class RecordingHaptics final : public Haptics {
  public:
-  void Play(HapticPattern pattern) override { played.push_back(pattern); }
-  std::vector<HapticPattern> played;
+  void Play(HapticPattern pattern) override { ++counts_[Index(pattern)]; }
+  int64_t Count(HapticPattern pattern) const { return counts_[Index(pattern)]; }
+
+ private:
+  static size_t Index(HapticPattern pattern) { return pattern == HapticPattern::Success ? 0 : 1; }
+  std::array<int64_t, 2> counts_{};
 };
 
 }  // namespace eng

@@ -29,6 +29,7 @@ bool NameIs(const eng::Object* runner, const std::string& text) { return runner 
 
 void RaceHud::OnCreate() {
   rivalNameSaved_ = {};
+  styledFor_.clear();
   if (auto* field = nameField.Get()) field->text = names::kDefaultPlayerName;
   runnersHeld_ = nameConfirmed_ = false;
   numeralShown_ = {};
@@ -208,6 +209,17 @@ void RaceHud::StyleRows() {
   eng::PrefsStore::Batch together(prefs);
   const int stage = Stage();
   eng::Object* player = runners_[names::kPlayerSlot].Get();
+
+  std::vector<std::string> key;
+  key.reserve(placeRows.size() + 1);
+  for (const eng::Ref<eng::TextLabel>& ref : placeRows) {
+    const eng::TextLabel* row = ref.Get();
+    const bool shown = row && row->Enabled() && row->GetObject().ActiveInHierarchy();
+    key.push_back(shown ? "+" + row->text : "-");
+  }
+  key.push_back(player ? player->Name() : std::string{});
+  if (key == styledFor_) return;
+  styledFor_ = std::move(key);
 
   for (const eng::Ref<eng::TextLabel>& ref : placeRows) {
     eng::TextLabel* row = ref.Get();

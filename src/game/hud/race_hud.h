@@ -105,6 +105,9 @@ class RaceHud : public eng::Cloneable<RaceHud, eng::Behaviour> {
   std::array<eng::Ref<eng::Object>, 4> markerRunners_;  // the runners the markers may sit over
   bool finalPlaceShown_ = false;
   std::array<bool, 3> rivalNameSaved_{};
+  // What the rows were last styled for (shown, text; then the player's name): the styling
+  // depends on nothing else that changes during a race, so an unchanged key skips it.
+  std::vector<std::string> styledFor_;
 };
 
 }  // namespace dropline

@@ -22,8 +22,8 @@ namespace {
 
 int32_t Hash(const std::string& s) { return LevelNameHash(std::string_view{s}); }
 
-int Count(const eng::RecordingHaptics& h, eng::HapticPattern p, size_t from = 0) {
-  return static_cast<int>(std::count(h.played.begin() + static_cast<long>(from), h.played.end(), p));
+int Count(const eng::RecordingHaptics& h, eng::HapticPattern p, int64_t before = 0) {
+  return static_cast<int>(h.Count(p) - before);
 }
 
 // Loads the race, runs its first frame and fills the standings rows; the player is "Me".
@@ -66,7 +66,7 @@ TEST(LevelDirectorWin, TimelineOfHapticsEffectsAndMenu) {
   };
   std::vector<FrameState> frames;
   for (int f = 0; f < 180; ++f) {
-    const size_t before = level.haptics.played.size();
+    const int64_t before = level.haptics.Count(eng::HapticPattern::Success);
     level.Frames(1);
     frames.push_back({Count(level.haptics, eng::HapticPattern::Success, before), d.results.shade->ActiveSelf(),
                       d.results.fire->ActiveSelf(), d.results.confetti->ActiveSelf(), d.results.winMenu->ActiveSelf()});
@@ -431,7 +431,7 @@ TEST(LevelDirectorLoss, WithoutInputTheSameStageReloadsAboutTwoAndAHalfSecondsLa
   int reloadFrame = -1;
   std::vector<int> failures;
   for (int f = 0; f < 200 && reloadFrame < 0; ++f) {
-    const size_t before = level.haptics.played.size();
+    const int64_t before = level.haptics.Count(eng::HapticPattern::Failure);
     level.Frames(1);
     if (level.game.SceneLoads() > 1) {
       reloadFrame = f;
