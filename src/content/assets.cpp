@@ -3,12 +3,17 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "content/content.h"
-#include "engine/core/random.h"
+#include "content/course.h"
+#include "content/meshes.h"
+#include "content/neutral_flag.h"
+#include "content/tuning.h"
+#include "content/wall_textures.h"
 #include "game/hud/race_hud.h"
 
 namespace dropline::content {
@@ -63,53 +68,18 @@ eng::Material& MakeMaterial(eng::Game& game, const std::string& name, Color colo
   return m;
 }
 
-// ---- the six course textures: visibly different patterns, light so the wall stays bright ----
-
-Rgb Bricks(int x, int y) {
-  const int row = y / 16;
-  const int shifted = x + (row % 2) * 16;
-  const bool mortar = y % 16 < 2 || shifted % 32 < 2;
-  if (mortar) return {0.86f, 0.84f, 0.80f};
-  const float shade = 0.08f * static_cast<float>((row * 7 + shifted / 32 * 3) % 4);
-  return {0.72f - shade, 0.42f - shade * 0.5f, 0.32f - shade * 0.5f};
+// Diagonal stripes, light and dark, over the upper three quarters; the bottom quarter is dark
+// for the bar's spikes. The obstacle material's theme colour tints both.
+Rgb HazardStripes(int x, int y) {
+  constexpr Rgb kLight{1, 1, 1}, kDark{0.13f, 0.13f, 0.14f};
+  if (y >= 48) return {0.17f, 0.17f, 0.18f};
+  return ((x + y) / 32) % 2 == 0 ? kLight : kDark;
 }
 
-Rgb Stripes(int x, int y) { return ((x + y) / 8) % 2 == 0 ? Rgb{0.92f, 0.90f, 0.84f} : Rgb{0.55f, 0.70f, 0.82f}; }
-
-Rgb Checks(int x, int y) {
-  return ((x / 16) + (y / 16)) % 2 == 0 ? Rgb{0.90f, 0.90f, 0.92f} : Rgb{0.50f, 0.52f, 0.60f};
+// Two colours side by side: meshes pick one with their texture coordinates.
+std::function<Rgb(int, int)> TwoColours(Rgb first, Rgb second) {
+  return [=](int x, int) { return x < 2 ? first : second; };
 }
-
-Rgb Dots(int x, int y) {
-  const float cx = static_cast<float>(x % 16) - 7.5f, cy = static_cast<float>(y % 16) - 7.5f;
-  return cx * cx + cy * cy < 20 ? Rgb{0.95f, 0.75f, 0.30f} : Rgb{0.35f, 0.55f, 0.45f};
-}
-
-Rgb Waves(int x, int y) {
-  const float phase = static_cast<float>(y) + 4.0f * std::sin(static_cast<float>(x) * 2 * eng::kPi / 32.0f);
-  const float band = 0.5f + 0.5f * std::sin(phase * 2 * eng::kPi / 16.0f);
-  return Mix({0.25f, 0.40f, 0.75f}, {0.80f, 0.90f, 0.98f}, band);
-}
-
-// Smoothed value noise on an 8×8 lattice that wraps, so the texture tiles.
-struct Noise {
-  float lattice[8][8];
-  explicit Noise(uint64_t seed) {
-    eng::Random r(seed);
-    for (auto& row : lattice)
-      for (float& v : row) v = r.Value();
-  }
-  Rgb operator()(int x, int y) const {
-    const float fx = static_cast<float>(x) / 8.0f, fy = static_cast<float>(y) / 8.0f;
-    const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-    const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
-    auto at = [&](int i, int j) { return lattice[j & 7][i & 7]; };
-    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
-    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
-    const float v = top + (bottom - top) * ty;
-    return Mix({0.45f, 0.42f, 0.38f}, {0.85f, 0.82f, 0.74f}, v);
-  }
-};
 
 // ---- first-menu backgrounds: a sky gradient with a motif each ----
 
@@ -196,6 +166,8 @@ const char* const kSkullArt[16] = {"................", ".....######.....", "....
                                    "....####o###....", ".....######.....", ".....#.##.#.....", ".....######.....",
                                    "................", "................", "................", "................"};
 
+const std::string kFlagFolder = "/usr/share/flags/countries/16x11/";
+
 }  // namespace
 
 std::string PlayerFlagCode() {
@@ -228,12 +200,23 @@ void BuildAssets(eng::Game& game, Library& lib) {
   lib.mat2 = &MakeMaterial(game, "Mat2", Color::FromBytes(57, 159, 168, 255));
   lib.mat3 = &MakeMaterial(game, "Mat3", Color::FromBytes(255, 180, 0, 255));
 
-  lib.courseTextures = {
-      &MakeTexture(game, "Texturka1", 64, 64, Bricks), &MakeTexture(game, "Texturka2", 64, 64, Stripes),
-      &MakeTexture(game, "Texturka3", 64, 64, Checks), &MakeTexture(game, "Texturka4", 64, 64, Dots),
-      &MakeTexture(game, "Texturka5", 64, 64, Waves),  &MakeTexture(game, "Texturka6", 64, 64, Noise(0xC0A5Eu))};
+  lib.ground = &MakeMaterial(game, "Ground", {0.50f, 0.47f, 0.42f, 1});
+
+  for (int i = 0; i < kWallTextureCount; ++i) {
+    const std::string name = "Texturka" + std::to_string(i + 1);
+    eng::Texture& t = game.assets().Add<eng::Texture>(name);
+    t.name = name;
+    t.width = t.height = kWallTextureSize;
+    t.rgba = WallTexturePixels(i);
+    lib.courseTextures[static_cast<size_t>(i)] = &t;
+  }
   lib.mat1->mainTexture = lib.courseTextures[0];
-  lib.mat1->mainTextureScale = {6, 60};
+  // Square tiles about four units across on the wall.
+  const float wallWidth = 2 * (LanesHalfWidth() + tuning::kWallMargin);
+  const float wallHeight = tuning::kSpawnHeight + tuning::kWallTopAboveSpawn + tuning::kTerrainThickness;
+  lib.mat1->mainTextureScale = {std::round(wallWidth / 4), std::round(wallHeight / 4)};
+
+  lib.green->mainTexture = &MakeTexture(game, "HazardStripes", 64, 64, HazardStripes);
 
   eng::Texture& rope = MakeTexture(game, "RopeTexture", 8, 32, [](int x, int y) {
     return ((x + y) / 4) % 2 == 0 ? Rgb{1, 1, 1} : Rgb{0.65f, 0.65f, 0.65f};
@@ -243,6 +226,8 @@ void BuildAssets(eng::Game& game, Library& lib) {
   lib.ropeStrap = &MakeMaterial(game, "RopeStrap", {0.25f, 0.25f, 0.30f, 1});
   lib.ropeStrap->mainTexture = &rope;
   lib.ropePlayer->mainTexture = &rope;
+  lib.rivalRope = &MakeMaterial(game, "RivalRope", {0.80f, 0.78f, 0.72f, 1});
+  lib.rivalRope->mainTexture = &rope;
 
   eng::Texture& finish = MakeTexture(game, "FinishTexture", 16, 16, [](int x, int y) {
     return ((x / 4) + (y / 4)) % 2 == 0 ? Rgb{0.05f, 0.05f, 0.05f} : Rgb{1, 1, 1};
@@ -255,10 +240,29 @@ void BuildAssets(eng::Game& game, Library& lib) {
   lib.rivalBodies[0] = &MakeMaterial(game, "RivalBody1", {0.55f, 0.35f, 0.95f, 1});
   lib.rivalBodies[1] = &MakeMaterial(game, "RivalBody2", {0.20f, 0.80f, 0.45f, 1});
   lib.rivalBodies[2] = &MakeMaterial(game, "RivalBody3", {0.95f, 0.80f, 0.20f, 1});
-  lib.crown = &MakeMaterial(game, "CrownMat", {1, 0.82f, 0.1f, 1}, {0.4f, 0.3f, 0, 1});
-  lib.skull = &MakeMaterial(game, "SkullMat", {0.95f, 0.95f, 0.92f, 1});
-  lib.arrow = &MakeMaterial(game, "ArrowMat", {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1});
-  for (eng::Material* m : {lib.crown, lib.arrow}) m->unlit = true;
+  lib.crown = &MakeMaterial(game, "CrownMat", {1, 0.80f, 0.15f, 1}, {0.25f, 0.17f, 0, 1});
+  lib.crown->mainTexture = &MakeTexture(game, "CrownColours", 4, 4, TwoColours({1, 1, 1}, {0.95f, 0.15f, 0.25f}));
+  lib.skull = &MakeMaterial(game, "SkullMat", {1, 1, 1, 1}, {0.12f, 0.12f, 0.12f, 1});
+  lib.skull->mainTexture =
+      &MakeTexture(game, "SkullColours", 4, 4, TwoColours({0.93f, 0.92f, 0.86f}, {0.08f, 0.07f, 0.08f}));
+  lib.arrow = &MakeMaterial(game, "ArrowMat", {1, 1, 1, 1}, {0.35f, 0.35f, 0.35f, 1});
+  lib.glint = &MakeMaterial(game, "GlintMat", {1, 0.95f, 0.7f, 1});
+  lib.glint->unlit = true;
+
+  auto mesh = [&](const char* name, eng::Mesh made) {
+    eng::Mesh& m = game.assets().Add<eng::Mesh>(name);
+    m = std::move(made);
+    m.name = name;
+    const eng::Vec3 size = FitToUnitBox(m);
+    return Library::MeshAsset{&m, size};
+  };
+  lib.hazardBar = mesh("HazardBar", HazardBarMesh(tuning::kObstacleSize, 5, 0.2f));
+  lib.ledgeSlab = mesh("LedgeSlab", SlabMesh(tuning::kLedgeSize, 0.08f));
+  lib.cornerSlab = mesh("CornerSlab", SlabMesh(tuning::kCornerSize, 0.12f));
+  lib.crownMesh = mesh("CrownMesh", CrownMesh(0.5f, 0.55f));
+  lib.skullMesh = mesh("SkullMesh", SkullMesh(1.0f));
+  lib.arrowMesh = mesh("ArrowMesh", ArrowMesh(1.0f));
+  lib.glintMesh = mesh("GlintMesh", StarMesh(0.5f));
 
   // ---- sprites ----
   for (int i = 0; i < 6; ++i) {
@@ -297,11 +301,18 @@ void BuildAssets(eng::Game& game, Library& lib) {
 
   lib.button->border = 8;
 
-  // Flags come from famfamfam-flag-png; the frontend loads the files.
+  // Flags come from famfamfam-flag-png; the frontend loads the files. A code the package has
+  // no picture for gets a plain flag with its two letters.
   for (std::string_view code : kCountryCodes) {
     std::string lower(code);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    MakeSprite(game, std::string(code), nullptr, "/usr/share/flags/countries/16x11/" + lower + ".png");
+    const std::string file = kFlagFolder + lower + ".png";
+    eng::Sprite& flag = MakeSprite(game, std::string(code), nullptr, file);
+    if (!std::filesystem::exists(file)) {
+      eng::Texture& t = game.assets().Add<eng::Texture>("NeutralFlag" + std::string(code));
+      t = NeutralFlag(code);
+      flag.texture = &t;
+    }
   }
 
   eng::Font& normal = game.assets().Add<eng::Font>("DejaVuSans");

@@ -29,16 +29,28 @@ struct Library {
   eng::Material* blue = nullptr;        // ledges
   eng::Material* ropePlayer = nullptr;  // the player's rope to the top
   eng::Material* mat1 = nullptr;        // the wall: its texture changes per race
-  eng::Material* mat2 = nullptr;        // terrain
+  eng::Material* mat2 = nullptr;        // the landing mat at the foot of the wall
   eng::Material* mat3 = nullptr;        // lane lines
+  eng::Material* ground = nullptr;      // terrain: the same in every race
   eng::Material* ropeDown = nullptr;    // the player's rope to the bottom
   eng::Material* ropeStrap = nullptr;   // the player's harness strap
+  eng::Material* rivalRope = nullptr;
   eng::Material* finishLine = nullptr;
   eng::Material* playerBody = nullptr;
   std::array<eng::Material*, 3> rivalBodies{};
   eng::Material* crown = nullptr;
   eng::Material* skull = nullptr;
   eng::Material* arrow = nullptr;
+  eng::Material* glint = nullptr;  // the crown's spinning glint
+
+  // ---- meshes made in code, each with the renderer size that holds its extent ----
+  struct MeshAsset {
+    const eng::Mesh* mesh = nullptr;
+    eng::Vec3 size{1, 1, 1};
+  };
+  MeshAsset hazardBar;  // obstacles: striped, spiked; nothing safe looks like it
+  MeshAsset ledgeSlab, cornerSlab;
+  MeshAsset crownMesh, skullMesh, arrowMesh, glintMesh;
 
   // ---- textures and sprites ----
   std::array<eng::Texture*, 6> courseTextures{};  // the wall takes one a race, in turn

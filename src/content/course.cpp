@@ -27,6 +27,15 @@ Object& Block(eng::Scene& t, const std::string& name, Object* parent, Vec3 posit
   return o;
 }
 
+// Draws the block with a mesh made in code instead of a plain box.
+void Look(Object& o, const Library::MeshAsset& look) {
+  auto* mesh = o.Get<eng::MeshRenderer>();
+  if (!mesh || !look.mesh) return;
+  mesh->shape = eng::Shape::Mesh;
+  mesh->mesh = look.mesh;
+  mesh->size = look.size;
+}
+
 eng::BoxCollider& Solid(Object& o, Vec3 size, float friction = 0) {
   auto& box = o.Add<eng::BoxCollider>();
   box.size = size;
@@ -49,6 +58,8 @@ void AddRow(eng::Scene& t, Object& segment, const tuning::Row& row, const Librar
           Block(t, obstacle ? tags::kObstacle : tags::kCorner, &segment,
                 {LaneX(lane), bottom + 0.5f * size.y, -0.5f * size.z + 0.05f}, size, obstacle ? lib.green : lib.yellow);
       o.tag = obstacle ? tags::kObstacle : tags::kCorner;
+      // Danger is a shape, whatever colour the season gives it: spiked and striped; safe blocks are plain.
+      Look(o, obstacle ? lib.hazardBar : lib.cornerSlab);
       o.layer = obstacle ? tuning::kObstacleLayer : tuning::kWallLayer;
       Solid(o, size, obstacle ? 0.0f : tuning::kCornerFriction);
     }
@@ -77,10 +88,12 @@ Object& MakeMap(eng::Scene& t, int season, const Library& lib) {
 
   const Vec3 terrainSize{width + 10, tuning::kTerrainThickness, tuning::kTerrainReach};
   Object& terrain =
-      Block(t, tags::kTerrain, &map, {0, -0.5f * terrainSize.y, -0.5f * terrainSize.z}, terrainSize, lib.mat2);
+      Block(t, tags::kTerrain, &map, {0, -0.5f * terrainSize.y, -0.5f * terrainSize.z}, terrainSize, lib.ground);
   terrain.tag = tags::kTerrain;
   terrain.layer = tuning::kWallLayer;
   Solid(terrain, terrainSize);
+  // The landing mat takes the accent colour of the race's wall; the ground around it stays put.
+  Block(t, "LandingMat", &map, {0, 0.05f, -1.5f}, {2 * LanesHalfWidth(), 0.1f, 3}, lib.mat2);
 
   // The finish line spans every lane and reaches out past the widest swing.
   Object& finish = t.Create(names::kFinish, &map);
@@ -104,6 +117,7 @@ Object& MakeMap(eng::Scene& t, int season, const Library& lib) {
     const Vec3 ledge = tuning::kLedgeSize;
     const float top = tuning::kSpawnHeight - 0.5f * tuning::kRunnerHeight - 0.01f;
     Object& o = Block(t, "StartLedge", &map, {LaneX(lane), top - 0.5f * ledge.y, -0.5f * ledge.z}, ledge, lib.blue);
+    Look(o, lib.ledgeSlab);
     o.layer = tuning::kWallLayer;
     Solid(o, ledge);
   }

@@ -1,5 +1,6 @@
 // The race scene (1): the director with every reference set, the HUD, the standings, the menus,
 // the camera, the spawn points and their checkpoints, the markers and the effects.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -108,13 +109,15 @@ class Ui {
   const Library& lib_;
 };
 
-Object& WorldMarker(eng::Scene& s, const std::string& name, Vec3 position, eng::Shape shape, Vec3 size,
-                    eng::Material* material) {
-  Object& o = s.Create(name);
-  o.transform().SetPosition(position);
+// A marker drawn with a mesh made in code, `height` tall.
+Object& WorldMarker(eng::Scene& s, const std::string& name, Object* parent, Vec3 position,
+                    const Library::MeshAsset& look, float height, eng::Material* material) {
+  Object& o = s.Create(name, parent);
+  o.transform().SetLocalPosition(position);
   auto& mesh = o.Add<eng::MeshRenderer>();
-  mesh.shape = shape;
-  mesh.size = size;
+  mesh.shape = eng::Shape::Mesh;
+  mesh.mesh = look.mesh;
+  mesh.size = look.size * (height / std::max(look.size.y, 1e-3f));
   mesh.material = material;
   return o;
 }
@@ -177,16 +180,20 @@ void BuildRaceScene(eng::Scene& s) {
   s.mainCamera.Reset(&camera);
 
   // ---- world markers and effects ----
-  Object& arrow = WorldMarker(s, "Arrow", start + Vec3{-1, 2, 0}, eng::Shape::Sphere, {0.45f, 0.45f, 0.45f}, lib.arrow);
+  Object& arrow = WorldMarker(s, "Arrow", nullptr, start + Vec3{-1, 2, 0}, lib.arrowMesh, 0.7f, lib.arrow);
   arrow.Add<eng::AnimationController>().states = {"Idle", "Upping"};
-  Object& crown =
-      WorldMarker(s, "Crown", SpawnPoint(1) + Vec3{-1, 1.2f, 0}, eng::Shape::Box, {0.5f, 0.3f, 0.5f}, lib.crown);
-  crown.Add<Spinner>();
-  Object& skull =
-      WorldMarker(s, "Skull", SpawnPoint(3) + Vec3{-1, 1.2f, 0}, eng::Shape::Sphere, {0.4f, 0.4f, 0.4f}, lib.skull);
+  // The crown and the skull stay hidden until the HUD first puts them over a runner.
+  Object& crown = WorldMarker(s, "Crown", nullptr, SpawnPoint(1) + Vec3{-1, 1.2f, 0}, lib.crownMesh, 0.5f, lib.crown);
+  WorldMarker(s, "CrownGlint", &crown, {0.25f, 0.3f, -0.3f}, lib.glintMesh, 0.28f, lib.glint).Add<Spinner>();
+  crown.SetActive(false);
+  Object& skull = WorldMarker(s, "Skull", nullptr, SpawnPoint(3) + Vec3{-1, 1.2f, 0}, lib.skullMesh, 0.62f, lib.skull);
+  // Its face toward the camera, which looks along +x.
+  skull.transform().SetRotation(eng::Quat::Euler(0, 90, 0));
+  skull.SetActive(false);
 
-  // The win effects burst in front of the finish, where the camera comes to rest.
-  const Vec3 finishView{WallFaceX() - 4, FinishWorldHeight() + 3, tuning::kMapPosition.z};
+  // The win effects burst where the player's climber lands, at the foot of its lane.
+  const Vec3 finishView{RestX() - 0.5f, WorldHeight(0) + 1,
+                        LaneWorldZ(tuning::kSlotLane[static_cast<size_t>(names::kPlayerSlot)])};
   Object& fire = Effect(s, "Fire", finishView, eng::EffectKind::Fire, {1, 0.55f, 0.1f, 1}, 3, 60, false);
   Object& confetti =
       Effect(s, "Confetti", finishView + Vec3{0, 4, 0}, eng::EffectKind::Confetti, kWhite, 5, 120, false);

@@ -6,6 +6,7 @@
 #include "content/course.h"
 #include "engine/anim/animation.h"
 #include "engine/physics/physics.h"
+#include "game/presentation/hanging_rope.h"
 #include "game/presentation/hit_feedback.h"
 #include "game/presentation/hold_feedback.h"
 #include "game/runners/look_ahead_sensor.h"
@@ -73,6 +74,7 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
   model.shape = eng::Shape::Capsule;
   model.size = {2 * tuning::kRunnerRadius, tuning::kRunnerHeight, 2 * tuning::kRunnerRadius};
   model.material = bodyMaterial;
+  model.figure = true;  // drawn as the climber, posed by `anim`
 
   Object& wall = t.Create("GlobalCollObject", &root);
   wall.layer = layer;
@@ -211,6 +213,16 @@ Object& MakeRival(eng::Scene& t, const Library& lib, int rival) {
   lookDouble.layer = tuning::kRivalLayer;
   TriggerBox(lookDouble, {0, -light, tuning::kLookAheadForward}, tuning::kLookAheadSize);
   lookDouble.Add<LookAheadSensor>().countsCorners = false;
+
+  // The rival's rope, from its hands straight up to the top of the wall.
+  Object& rope = t.Create("Rope", &root);
+  rope.transform().SetLocalPosition({0, 0.8f, 0.15f});
+  auto& ropeLine = rope.Add<eng::LineRenderer>();
+  ropeLine.width = 0.06f;
+  ropeLine.material = lib.rivalRope;
+  auto& hang = rope.Add<HangingRope>();
+  hang.anchorHeight = WorldHeight(tuning::kSpawnHeight + tuning::kWallTopAboveSpawn);
+  hang.anchorX = WallFaceX() - 0.15f;
 
   auto& npc = root.Add<RivalController>();
   npc.wallSensorObject = p.wallSensor;

@@ -30,7 +30,7 @@ inline constexpr float kSegmentHeight = 25;
 inline constexpr int kSegmentCount = 9;
 inline constexpr float kWallTopAboveSpawn = 15;
 inline constexpr float kWallThickness = 2;
-inline constexpr float kWallMargin = 3;  // wall beyond the outer lanes
+inline constexpr float kWallMargin = 22;  // wall beyond the outer lanes: it fills a landscape window too
 // Only the wall grips: the runners, ledges and obstacles have none, so a push-off from a ledge
 // is not held back by it.
 inline constexpr float kWallFriction = 6;
@@ -205,9 +205,12 @@ inline constexpr int kRivalLayer = layers::kRival;
 inline constexpr int kSideSensorLayer = layers::kSideSensor;
 
 // ---- camera: behind the climbers, framing the four lanes ----
+// Level, 18 from the wall and 3 below the player: the player sits under the standings and the
+// view shows about 13 units of wall below it. A wider view would put the climbers just above
+// the player under the standings.
 inline constexpr float kCameraDistance = 18;  // from the wall face
 inline constexpr float kCameraStartBelowSpawn = 3;
-inline constexpr float kCameraPitch = 0;  // degrees down: level keeps the climbers just above the middle
+inline constexpr float kCameraPitch = 0;  // degrees down
 inline constexpr float kCameraFieldOfView = 60;
 
 }  // namespace dropline::tuning

@@ -77,7 +77,10 @@ std::optional<std::string_view> IncludeOf(std::string_view line) {
 std::optional<std::string> Broken(std::string_view path, std::string_view inc) {
   const std::optional<size_t> from = LayerOf(path);
   if (IsBullet(inc) && !StartsWith(path, "engine/physics/")) return "Bullet stays behind engine/physics";
-  if (IsWindowLibrary(inc) && from != kLayers.size() - 1) return "SDL, OpenGL, Dear ImGui and stb belong to app";
+  // stb's noise is maths only: content makes its textures with it.
+  const bool noise = BaseName(inc) == "stb_perlin.h";
+  const size_t lowest = noise ? kLayers.size() - 2 : kLayers.size() - 1;
+  if (IsWindowLibrary(inc) && (!from || *from < lowest)) return "SDL, OpenGL, Dear ImGui and stb belong to app";
   const std::optional<size_t> to = LayerOf(UnderSrc(path, inc));
   if (from && to && *to > *from) return std::string(kLayers[*from]) + " must not include " + std::string(kLayers[*to]);
   return std::nullopt;

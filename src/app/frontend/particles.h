@@ -55,6 +55,11 @@ inline float BurstTime(const ParticleSpec& s, float t) {
 }  // namespace particle_detail
 
 // Particle `index` of an effect that has played for `t` seconds; false when it is not visible.
+// Effects whose particles add light rather than cover what is behind them.
+inline bool DrawnAdditively(eng::EffectKind kind) {
+  return kind == eng::EffectKind::Sparkle || kind == eng::EffectKind::Sparks;
+}
+
 inline bool ParticleAt(const ParticleSpec& s, int index, float t, Particle& out) {
   using namespace particle_detail;
   constexpr float kTwoPi = 2 * eng::kPi;
@@ -73,8 +78,10 @@ inline bool ParticleAt(const ParticleSpec& s, int index, float t, Particle& out)
       float sway = 0.15f * r * std::sin(age * 7 + Hash01(i, 4) * kTwoPi);
       out.offset = {std::cos(a) * d * (1 - 0.6f * k) + sway, age * r * (1.6f + Hash01(i, 5)), std::sin(a) * d};
       out.size = r * (0.55f * (1 - k) + 0.08f);
-      out.color = Mix({1.0f, 0.92f, 0.5f, 1}, s.color, k * 1.4f);
-      out.color.a = s.color.a * (1 - k) * 0.6f;  // drawn additively: keep overlaps from burning white
+      // Blended, not added: flames must read as flames on a light wall, not as a white blur.
+      out.color =
+          k < 0.5f ? Mix({1.0f, 0.85f, 0.25f, 1}, s.color, k * 2) : Mix(s.color, {0.75f, 0.12f, 0.05f, 1}, k * 2 - 1);
+      out.color.a = s.color.a * (1 - k) * 0.85f;
       out.shape = ParticleShape::Soft;
       return true;
     }

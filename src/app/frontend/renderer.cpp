@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "app/frontend/draw_kind.h"
 #include "app/frontend/particles.h"
 #include "app/frontend/pose.h"
 #include "engine/core/object.h"
@@ -269,14 +270,6 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
 
 using MeshVertex = LitVertex;
 
-void LitVertexLayout() {
-  const GLsizei st = sizeof(LitVertex);
-  FloatAttrib(0, 3, st, offsetof(LitVertex, p));
-  FloatAttrib(1, 3, st, offsetof(LitVertex, n));
-  FloatAttrib(2, 2, st, offsetof(LitVertex, uv));
-  FloatAttrib(3, 1, st, offsetof(LitVertex, side));
-}
-
 // Keeps triangles counter-clockwise seen from outside, whatever order they were listed in.
 void AddTriangle(std::vector<MeshVertex>& v, std::vector<unsigned>& idx, unsigned a, unsigned b, unsigned c) {
   Vec3 pa{v[a].p[0], v[a].p[1], v[a].p[2]}, pb{v[b].p[0], v[b].p[1], v[b].p[2]}, pc{v[c].p[0], v[c].p[1], v[c].p[2]};
@@ -424,7 +417,7 @@ void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
   float radius = 0.5f * extent.Length();
   Vec3 rel = pos - camPos_;
   float depth = eng::Dot(rel, camForward_);
-  if (depth + radius < 0 || !frustum_.SphereVisible(pos, radius)) return;
+  if (depth + radius < 0 || TooNearToDraw(depth, radius) || !frustum_.SphereVisible(pos, radius)) return;
 
   const eng::Material& mat = mr.material ? *mr.material : DefaultMaterial();
   Item it{};
@@ -435,7 +428,13 @@ void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
   scaling.m[10] = scale.z;
   it.model = Mul(pose, scaling);
   NormalMatrix(pose, scale, it.normal);
-  if (mr.shape == eng::Shape::Box) {
+  if (mr.shape == eng::Shape::Mesh) {
+    it.custom = meshes_.Get(mr.mesh);
+    if (!it.custom) return;
+    it.shapeScale[0] = size.x;
+    it.shapeScale[1] = size.y;
+    it.shapeScale[2] = size.z;
+  } else if (mr.shape == eng::Shape::Box) {
     it.mesh = 0;
     it.shapeScale[0] = size.x;
     it.shapeScale[1] = size.y;
@@ -460,16 +459,17 @@ void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
   (mat.transparent ? transparent_ : opaque_).push_back(it);
 }
 
-void SceneRenderer::AddFigure(const eng::Object& o, const eng::AnimationController& anim, double now) {
+void SceneRenderer::AddFigure(const eng::Object& o, const eng::MeshRenderer& mr, const eng::AnimationController* anim,
+                              double now) {
   const eng::Transform& tf = o.transform();
-  const auto* mr = o.Get<eng::MeshRenderer>();
-  const eng::Material& mat = mr && mr->material ? *mr->material : DefaultMaterial();
-  float H = (mr ? mr->size.y : 2.0f) * std::fabs(tf.LossyScale().y) * 0.9f;
+  const eng::Material& mat = mr.material ? *mr.material : DefaultMaterial();
+  float H = mr.size.y * std::fabs(tf.LossyScale().y) * 0.9f;
   if (H <= 1e-4f) return;
   // Lifted, tumbled and with limbs spread, a figure stays within twice its height of its root.
   if (!frustum_.SphereVisible(tf.Position(), 2 * H)) return;
-  Pose p = PoseFor(anim.State(), static_cast<float>(now - anim.StateStart()), anim.GetBool(kSlideFlag));
-  const bool flash = anim.GetBool(kFlashFlag);
+  Pose p = anim ? PoseFor(anim->State(), static_cast<float>(now - anim->StateStart()), anim->GetBool(kSlideFlag))
+                : PoseFor("", 0, false);
+  const bool flash = anim && anim->GetBool(kFlashFlag);
 
   const Mat4 root = Mul(Mul(FromTR(tf.Position(), tf.Rotation()), Translation(0, p.lift * H, 0)), RotX(p.tumble));
   const Mat4 pelvis = Mul(root, Translation(0, -0.05f * H, 0));
@@ -477,6 +477,7 @@ void SceneRenderer::AddFigure(const eng::Object& o, const eng::AnimationControll
   const Color skin{0.96f, 0.8f, 0.66f, 1};
   const Color legs{mat.color.r * 0.45f, mat.color.g * 0.45f, mat.color.b * 0.5f, mat.color.a};
   const float depth = eng::Dot(tf.Position() - camPos_, camForward_);
+  if (TooNearToDraw(depth, H)) return;
 
   auto part = [&](const Mat4& m, float diameter, float length, Color c) {
     Item it{};
@@ -554,10 +555,7 @@ void SceneRenderer::AddParticles(const eng::ParticleEffect& fx, const eng::Objec
   ParticleSpec spec{fx.kind, fx.color, fx.duration, fx.loop, fx.radius};
   const float t = static_cast<float>(now - fx.StartTime());
   const Vec3 origin = o.transform().Position();
-  const float additive =
-      fx.kind == eng::EffectKind::Fire || fx.kind == eng::EffectKind::Sparkle || fx.kind == eng::EffectKind::Sparks
-          ? 1.0f
-          : 0.0f;
+  const float additive = DrawnAdditively(fx.kind) ? 1.0f : 0.0f;
   const int count = std::clamp(fx.particles, 0, 2000);
   static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
   Particle part;
@@ -595,9 +593,12 @@ void SceneRenderer::Collect(eng::Game& game) {
       else if (auto* l = dynamic_cast<const eng::LineRenderer*>(comp)) AddLine(*l);
       else if (auto* fx = dynamic_cast<const eng::ParticleEffect*>(comp)) AddParticles(*fx, o, now);
     }
-    // A climber is drawn as a posed figure; its own mesh only gives the figure its colour and height.
-    if (anim) AddFigure(o, *anim, now);
-    else if (mesh) AddMesh(o, *mesh);
+    // A figure's own mesh only gives it its colour and height.
+    switch (DrawKindOf(mesh)) {
+      case DrawKind::Figure: AddFigure(o, *mesh, anim, now); break;
+      case DrawKind::Solid: AddMesh(o, *mesh); break;
+      case DrawKind::None: break;
+    }
   }
 }
 
@@ -605,7 +606,7 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
   GLuint boundVao = 0;
   GLuint boundTex = ~0u;
   for (const Item& it : items) {
-    GLuint vao = it.lineFirst >= 0 ? lineVao_ : meshVao_[it.mesh];
+    GLuint vao = it.lineFirst >= 0 ? lineVao_ : it.custom ? it.custom->vao : meshVao_[it.mesh];
     if (vao != boundVao) {
       glBindVertexArray(vao);
       boundVao = vao;
@@ -629,7 +630,7 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
       glDrawArrays(GL_TRIANGLE_STRIP, it.lineFirst, 4);
       glEnable(GL_CULL_FACE);
     } else {
-      glDrawElements(GL_TRIANGLES, meshCount_[it.mesh], GL_UNSIGNED_INT, nullptr);
+      glDrawElements(GL_TRIANGLES, it.custom ? it.custom->count : meshCount_[it.mesh], GL_UNSIGNED_INT, nullptr);
     }
   }
 }
@@ -638,7 +639,7 @@ void SceneRenderer::TakeRoundInstances(std::vector<Item>& items) {
   roundInstances_.clear();
   auto kept = items.begin();
   for (const Item& it : items) {
-    if (it.mesh != 1 || it.lineFirst >= 0 || textures_->Get(it.texture) != 0) {
+    if (it.mesh != 1 || it.custom || it.lineFirst >= 0 || textures_->Get(it.texture) != 0) {
       *kept++ = it;
       continue;
     }

@@ -8,6 +8,7 @@
 #include "app/frontend/frustum.h"
 #include "app/frontend/gl.h"
 #include "app/frontend/instanced_meshes.h"
+#include "app/frontend/mesh_cache.h"
 #include "app/frontend/textures.h"
 #include "engine/anim/animation.h"
 #include "engine/core/game.h"
@@ -17,11 +18,6 @@ namespace dropline {
 
 struct Mat4 {
   float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
-};
-
-// A vertex of the lit shader, shared by the meshes and the line quads.
-struct LitVertex {
-  float p[3], n[3], uv[2], side;
 };
 
 class SceneRenderer {
@@ -46,9 +42,10 @@ class SceneRenderer {
     const eng::Texture* texture;
     float uv[4];
     bool unlit;
-    int mesh;       // 0 box, 1 round (sphere or capsule)
-    int lineFirst;  // >= 0: a line quad in the line buffer instead of a mesh
-    float depth;    // view distance, for the transparent sort
+    int mesh;               // 0 box, 1 round (sphere or capsule)
+    const GpuMesh* custom;  // a mesh made in code, instead of the built-in shape
+    int lineFirst;          // >= 0: a line quad in the line buffer instead of a mesh
+    float depth;            // view distance, for the transparent sort
   };
   using LineVertex = LitVertex;  // lines use the lit shader, with the meshes' layout
   struct ParticleVertex {
@@ -57,7 +54,7 @@ class SceneRenderer {
 
   void Collect(eng::Game& game);
   void AddMesh(const eng::Object& o, const eng::MeshRenderer& mr);
-  void AddFigure(const eng::Object& o, const eng::AnimationController& anim, double now);
+  void AddFigure(const eng::Object& o, const eng::MeshRenderer& mr, const eng::AnimationController* anim, double now);
   void AddLine(const eng::LineRenderer& lr);
   void AddParticles(const eng::ParticleEffect& fx, const eng::Object& o, double now);
   void DrawItems(const std::vector<Item>& items);
@@ -65,6 +62,7 @@ class SceneRenderer {
   void TakeRoundInstances(std::vector<Item>& items);
 
   TextureCache* textures_ = nullptr;
+  MeshCache meshes_;
   GLuint litProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
   GLuint meshVao_[2] = {0, 0}, meshVbo_[2] = {0, 0}, meshEbo_[2] = {0, 0};
   GLsizei meshCount_[2] = {0, 0};

@@ -47,15 +47,31 @@ class Material {
   Color GetColor(std::string_view property) const { return property == "_EmissionColor" ? emission : color; }
 };
 
-enum class Shape { Box, Capsule, Sphere };
+// A triangle mesh made in code: corners counter-clockwise seen from outside, one texture
+// coordinate each (u across, v up, as on a box face).
+struct Mesh {
+  struct Vertex {
+    Vec3 position, normal;
+    Vec2 uv;
+  };
+  std::string name;
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;  // three a triangle, into `vertices`
+};
 
-// A lit solid: box of full extents `size`, capsule of diameter size.x and height size.y, or
-// sphere of diameter size.x, in the object's own frame.
+enum class Shape { Box, Capsule, Sphere, Mesh };
+
+// A lit solid: box of full extents `size`, capsule of diameter size.x and height size.y,
+// sphere of diameter size.x, or `mesh` scaled by `size`, in the object's own frame.
 class MeshRenderer : public Cloneable<MeshRenderer> {
  public:
   Shape shape = Shape::Box;
   Vec3 size{1, 1, 1};
   Material* material = nullptr;
+  const Mesh* mesh = nullptr;  // for Shape::Mesh
+  // Drawn as a jointed figure posed by the object's animation state; `size` and `material`
+  // give its height and colour.
+  bool figure = false;
 };
 
 // A two-point line in world coordinates.

@@ -271,8 +271,15 @@ void RaceHud::PlaceMarkers() {
     eng::Object* runner = ref.Get();
     if (!runner) continue;
     const eng::Vec3 above = runner->transform().Position() + kMarkerOffset;
-    if (leader && crown && runner->Name() == leader->text) crown->transform().SetPosition(above);
-    if (eliminated && skull && runner->Name() == eliminated->text) skull->transform().SetPosition(above);
+    // Shown with the runner they mark: never over an empty place.
+    if (leader && crown && runner->Name() == leader->text) {
+      crown->transform().SetPosition(above);
+      Show(crown, runner->ActiveInHierarchy());
+    }
+    if (eliminated && skull && runner->Name() == eliminated->text) {
+      skull->transform().SetPosition(above);
+      Show(skull, runner->ActiveInHierarchy());
+    }
   }
 }
 

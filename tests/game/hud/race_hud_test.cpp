@@ -498,4 +498,24 @@ TEST(HudMarkers, CrownOnTheLeaderSkullOnTheStagesEliminationRow) {
   }
 }
 
+// Markers hidden in the scene show once they are put over a shown runner; over a hidden one
+// (a rival sitting the stage out) they stay hidden with it.
+TEST(HudMarkers, ShowWithTheRunnerTheyMarkAndHideWithIt) {
+  HudWorld w;
+  // Rows: the leader is Npc1 and Npc3 is last, the runner the skull marks at stage 1.
+  Hud h = w.Load({.stage = 1, .heights = {-10, -40, -30, -5}});
+  h.crown->SetActive(false);
+  h.skull->SetActive(false);
+  w.UntilCountdown(h, 4);
+  EXPECT_FALSE(h.crown->ActiveSelf()) << "nothing marked yet";
+  EXPECT_FALSE(h.skull->ActiveSelf());
+  h.runners[3]->SetActive(false);
+  w.Frames(1);
+  EXPECT_TRUE(h.crown->ActiveSelf());
+  EXPECT_FALSE(h.skull->ActiveSelf()) << "the runner it marks is hidden";
+  h.runners[3]->SetActive(true);
+  w.Frames(1);
+  EXPECT_TRUE(h.skull->ActiveSelf());
+}
+
 }  // namespace

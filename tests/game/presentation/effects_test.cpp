@@ -9,6 +9,7 @@
 #include "engine/services/local_analytics.h"
 #include "engine/services/prefs_store.h"
 #include "engine/ui/ui.h"
+#include "game/presentation/hanging_rope.h"
 #include "game/presentation/looping_clip.h"
 #include "game/presentation/spinner.h"
 #include "game/presentation/ui_bounce.h"
@@ -33,6 +34,26 @@ struct EffectsWorld {
   eng::LocalAnalytics analytics{"", "test"};
   std::unique_ptr<eng::Game> game;
 };
+
+// ---------------------------------------------------------------- HangingRope
+
+TEST(HangingRope, RunsFromItsObjectStraightUpToTheAnchorOnTheWall) {
+  EffectsWorld w;
+  eng::Object& climber = w.game->scene().Create("climber");
+  eng::Object& hands = w.game->scene().Create("hands", &climber);
+  hands.transform().SetLocalPosition({0, 0.8f, 0});
+  auto& line = hands.Add<eng::LineRenderer>();
+  auto& rope = hands.Add<dropline::HangingRope>();
+  rope.anchorHeight = 15;
+  rope.anchorX = 2;
+  const eng::Vec3 at[] = {{-1, 0, 3}, {-4, -120, -2.5f}};
+  for (const eng::Vec3& p : at) {
+    climber.transform().SetPosition(p);
+    w.Frames(1);
+    EXPECT_EQ(line.points[0], (eng::Vec3{2, 15, p.z})) << "top anchor above the climber's lane";
+    EXPECT_EQ(line.points[1], hands.transform().Position());
+  }
+}
 
 // ---------------------------------------------------------------- WinParticles
 
