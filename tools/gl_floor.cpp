@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "measure_window.h"
+
 namespace {
 
 double Seconds(Uint64 from, Uint64 to) {
@@ -27,20 +29,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gl_floor: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  const MeasureWindow opened = OpenMeasureWindow("gl_floor", 540, 960);
+  SDL_Window* window = opened.window;
+  SDL_GLContext context = opened.context;
   if (!context) {
-    std::fprintf(stderr, "gl_floor: %s\n", SDL_GetError());
     SDL_Quit();
     return 1;
   }
-  SDL_GL_SetSwapInterval(1);
   auto clear = reinterpret_cast<void (*)(GLbitfield)>(SDL_GL_GetProcAddress("glClear"));
   auto clearColor =
       reinterpret_cast<void (*)(GLfloat, GLfloat, GLfloat, GLfloat)>(SDL_GL_GetProcAddress("glClearColor"));
