@@ -226,7 +226,8 @@ async function browserPlays({seed, rivals}) {
 
     const idle = await descentOver(page, 4000);
     await touch.down([{x: free.x, y: free.y, id: 1}]);
-    assert.ok(await held(page), 'a touch outside the buttons holds');
+    // The game sees the touch in its next frame.
+    await waitFor('a touch outside the buttons to hold', () => held(page), 2000);
     const holding = await descentOver(page, 4000);
     figures.descent = {idle, holding, seconds: 4};
     step(`descent in 4 s: ${idle.toFixed(2)} idle, ${holding.toFixed(2)} holding`);
