@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/frontend/renderer.h"
+#include "app/frontend/shader_program.h"
 
 namespace dropline {
 
@@ -55,29 +56,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
-  GLuint s = glCreateShader(type);
-#ifdef __EMSCRIPTEN__
-  // WebGL 2 takes the same shaders as GLSL ES 3.00: a new first line, and precision.
-  const char* body = std::strchr(source, '\n');
-  const char* parts[] = {"#version 300 es\nprecision highp float;\n", body ? body + 1 : source};
-  glShaderSource(s, 2, parts, nullptr);
-#else
-  glShaderSource(s, 1, &source, nullptr);
-#endif
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("instanced shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 void Attrib(GLuint index, GLint count, GLsizei stride, size_t offset, GLuint divisor) {
   glEnableVertexAttribArray(index);
   glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
@@ -93,22 +71,9 @@ InstancedMeshes::~InstancedMeshes() {
 }
 
 bool InstancedMeshes::Init(GLuint vertexBuffer, GLuint indexBuffer, GLsizei indexCount, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, kVs, error);
-  GLuint f = v ? Compile(GL_FRAGMENT_SHADER, kFs, error) : 0;
-  if (!v || !f) {
-    glDeleteShader(v);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, v);
-  glAttachShader(program_, f);
-  glLinkProgram(program_);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    error = "instanced shader: the program does not link";
+  program_ = LinkShaderProgram(kVs, kFs, error);
+  if (!program_) {
+    error = "instanced " + error;
     return false;
   }
   viewProj_ = glGetUniformLocation(program_, "u_viewProj");
