@@ -20,9 +20,11 @@
 #include "app/frontend/frame_stats.h"
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_sdl.h"
+#include "app/frontend/imgui_context.h"
 #include "app/frontend/pause_overlay.h"
 #include "app/frontend/redraw_policy.h"
 #include "app/frontend/renderer.h"
+#include "app/frontend/sdl_keys.h"
 #include "app/frontend/textures.h"
 #include "app/frontend/ui_draw.h"
 #include "app/frontend/ui_facts.h"
@@ -128,30 +130,6 @@ void ClearFrame(int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-std::optional<Key> KeyOf(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Confirm;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_ESCAPE: return Key::Back;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_m: return Key::ToggleSound;
-    default: return std::nullopt;
-  }
-}
-
-std::optional<Key> PadKeyOf(Uint8 button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
-    case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
-    case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::Down;
-    default: return std::nullopt;
-  }
-}
-
 class SdlSession {
  public:
   ~SdlSession() {
@@ -233,13 +211,7 @@ int RunWindow(const PlayOptions& options) {
   SDL_GL_SetSwapInterval(1);
   SDL_SetWindowMinimumSize(sdl.window, kMinWindowWidth, kMinWindowHeight);
 
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
-  io.ConfigInputTextCursorBlink = false;  // a blinking caret would redraw an idle menu twice a second
-  ImGui::StyleColorsDark();
+  CreateImGuiContext();
 
   int exitCode = 0;
   {

@@ -22,9 +22,11 @@
 #include "app/frontend/frame_stats.h"
 #include "app/frontend/gl.h"
 #include "app/frontend/haptics_web.h"
+#include "app/frontend/imgui_context.h"
 #include "app/frontend/pause_overlay.h"
 #include "app/frontend/redraw_policy.h"
 #include "app/frontend/renderer.h"
+#include "app/frontend/sdl_keys.h"
 #include "app/frontend/store_web.h"
 #include "app/frontend/textures.h"
 #include "app/frontend/ui_draw.h"
@@ -60,20 +62,6 @@ struct PointerState {
   }
   void FingerUp(SDL_FingerID id) { std::erase(fingers, id); }
 };
-
-// The desktop's keys; a phone's on-screen keyboard sends Return through the page (keyboard.js).
-std::optional<Key> KeyOf(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Confirm;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_ESCAPE: return Key::Back;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_m: return Key::ToggleSound;
-    default: return std::nullopt;
-  }
-}
 
 struct WebSession {
   SDL_Window* window = nullptr;
@@ -307,13 +295,7 @@ int RunWindow(const PlayOptions& options) {
   auto* s = new WebSession;  // lives with the page: the main loop never returns here
   if (!OpenWindow(*s)) return 1;
 
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
-  io.ConfigInputTextCursorBlink = false;  // a blinking caret would redraw an idle menu twice a second
-  ImGui::StyleColorsDark();
+  CreateImGuiContext();
   std::string problem;
   s->ui.Init(s->textures, problem);
   if (!problem.empty()) std::cerr << problem << '\n';
