@@ -32,6 +32,9 @@ class SceneRenderer {
   // Draws the game's current scene into the bound framebuffer of the given pixel size.
   void Draw(eng::Game& game, int width, int height);
 
+  // Switches of the lit shader's variants.
+  static constexpr int kTextured = 1, kVertexLight = 2;
+
  private:
   struct Item {
     Mat4 model;
@@ -45,6 +48,7 @@ class SceneRenderer {
     int mesh;               // 0 box, 1 round (sphere or capsule)
     const GpuMesh* custom;  // a mesh made in code, instead of the built-in shape
     int lineFirst;          // >= 0: a line quad in the line buffer instead of a mesh
+    bool flat;              // every triangle's corners share one normal: lit per corner
     float depth;            // view distance, for the transparent sort
   };
   using LineVertex = LitVertex;  // lines use the lit shader, with the meshes' layout
@@ -63,17 +67,24 @@ class SceneRenderer {
 
   TextureCache* textures_ = nullptr;
   MeshCache meshes_;
-  GLuint litProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
+  // One variant of the lit program, with its uniform locations.
+  struct LitProgram {
+    GLuint program = 0;
+    bool tried = false;
+    GLint model, viewProj, normalMat, shapeScale, capsuleExtra, uv, color, emission, ambient, lightDir, unlit, tex;
+  };
+  // The variant, linked on first use; null (with the reason) when the context refuses it.
+  const LitProgram* Lit(int variant, std::string& error);
+  void UseLit(const LitProgram& lit);
+
+  GLuint skyProgram_ = 0, particleProgram_ = 0;
   GLuint meshVao_[2] = {0, 0}, meshVbo_[2] = {0, 0}, meshEbo_[2] = {0, 0};
   GLsizei meshCount_[2] = {0, 0};
   GLuint lineVao_ = 0, lineVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, skyVao_ = 0;
   size_t lineCapacity_ = 0, particleCapacity_ = 0;
 
-  // Uniform locations of the lit program.
-  struct {
-    GLint model, viewProj, normalMat, shapeScale, capsuleExtra, uv, color, emission, ambient, lightDir, useTex, unlit,
-        tex;
-  } lit_{};
+  LitProgram lit_[4];
+  float ambient_[3] = {0, 0, 0}, lightDir_[3] = {0, -1, 0};  // this frame's, set on each variant used
   struct {
     GLint top, bottom;
   } sky_{};
