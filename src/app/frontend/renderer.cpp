@@ -1,6 +1,7 @@
 #include "app/frontend/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "app/frontend/draw_kind.h"
 #include "app/frontend/particles.h"
 #include "app/frontend/pose.h"
+#include "app/frontend/screen_cover.h"
 #include "app/frontend/shader_program.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -685,6 +687,24 @@ void SceneRenderer::TakeRoundInstances(std::vector<Item>& items) {
   items.erase(kept, items.end());
 }
 
+bool SceneRenderer::SolidCoversScreen() const {
+  for (const Item& it : opaque_) {
+    if (it.mesh != 0 || it.custom || it.lineFirst >= 0) continue;  // only the box is known convex
+    const Mat4 clip = Mul(viewProj_, it.model);
+    std::array<ClipPoint, 8> corners{};
+    for (int k = 0; k < 8; ++k) {
+      const float p[3] = {((k & 1) ? 0.5f : -0.5f) * it.shapeScale[0], ((k & 2) ? 0.5f : -0.5f) * it.shapeScale[1],
+                          ((k & 4) ? 0.5f : -0.5f) * it.shapeScale[2]};
+      float c[4];
+      for (int r = 0; r < 4; ++r)
+        c[r] = clip.m[r] * p[0] + clip.m[4 + r] * p[1] + clip.m[8 + r] * p[2] + clip.m[12 + r];
+      corners[static_cast<size_t>(k)] = {c[0], c[1], c[2], c[3]};
+    }
+    if (CoversScreen(corners)) return true;
+  }
+  return false;
+}
+
 void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   if (width <= 0 || height <= 0) return;
   eng::Scene& scene = game.scene();
@@ -768,16 +788,19 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   TakeRoundInstances(opaque_);
   DrawItems(opaque_);
   rounds_.Draw(roundInstances_, viewProj_.m, ambient_, lightDir_);
-  // The sky goes in after the solids, at the far plane, so only pixels they left uncovered shade.
+  // The sky goes in after the solids, at the far plane, so only pixels they left uncovered shade;
+  // behind a solid that fills the view it would shade none, and its depth tests still cost.
   glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  glUseProgram(skyProgram_);
-  glUniform3f(sky_.top, top.r, top.g, top.b);
-  glUniform3f(sky_.bottom, bottom.r, bottom.g, bottom.b);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDepthFunc(GL_LESS);
+  if (!SolidCoversScreen()) {
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(skyProgram_);
+    glUniform3f(sky_.top, top.r, top.g, top.b);
+    glUniform3f(sky_.bottom, bottom.r, bottom.g, bottom.b);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+  }
 
   // Transparent materials back to front, blended, without writing depth.
   std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });

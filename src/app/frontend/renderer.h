@@ -62,6 +62,8 @@ class SceneRenderer {
   void AddLine(const eng::LineRenderer& lr);
   void AddParticles(const eng::ParticleEffect& fx, const eng::Object& o, double now);
   void DrawItems(const std::vector<Item>& items);
+  // An opaque box among this frame's solids fills the whole view, so nothing behind it shows.
+  bool SolidCoversScreen() const;
   // Moves the untextured round meshes out of `items` (keeping both orders) into instances.
   void TakeRoundInstances(std::vector<Item>& items);
 
