@@ -292,8 +292,7 @@ void BuildBox(std::vector<MeshVertex>& v, std::vector<unsigned>& idx) {
 
 // A sphere of diameter 1 whose upper and lower halves the vertex shader can pull apart into a
 // capsule; the duplicated equator ring becomes the cylinder wall.
-void BuildRound(std::vector<MeshVertex>& v, std::vector<unsigned>& idx) {
-  const int segments = 20, halfRings = 7;
+void BuildRound(std::vector<MeshVertex>& v, std::vector<unsigned>& idx, int segments, int halfRings) {
   std::vector<std::pair<float, float>> rings;  // latitude angle, side
   for (int r = 0; r <= halfRings; ++r) rings.push_back({eng::kPi * 0.5f * (1 - static_cast<float>(r) / halfRings), 1});
   for (int r = 0; r <= halfRings; ++r) rings.push_back({-eng::kPi * 0.5f * static_cast<float>(r) / halfRings, -1});
@@ -325,9 +324,9 @@ SceneRenderer::~SceneRenderer() {
   for (const LitProgram& l : lit_) glDeleteProgram(l.program);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(particleProgram_);
-  glDeleteVertexArrays(2, meshVao_);
-  glDeleteBuffers(2, meshVbo_);
-  glDeleteBuffers(2, meshEbo_);
+  glDeleteVertexArrays(3, meshVao_);
+  glDeleteBuffers(3, meshVbo_);
+  glDeleteBuffers(3, meshEbo_);
   GLuint vaos[3] = {lineVao_, particleVao_, skyVao_}, vbos[2] = {lineVbo_, particleVbo_};
   glDeleteVertexArrays(3, vaos);
   glDeleteBuffers(2, vbos);
@@ -376,14 +375,15 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
   sky_ = {U(skyProgram_, "u_top"), U(skyProgram_, "u_bottom")};
   part_ = {U(particleProgram_, "u_viewProj"), -1, -1};
 
-  glGenVertexArrays(2, meshVao_);
-  glGenBuffers(2, meshVbo_);
-  glGenBuffers(2, meshEbo_);
-  for (int m = 0; m < 2; ++m) {
+  glGenVertexArrays(3, meshVao_);
+  glGenBuffers(3, meshVbo_);
+  glGenBuffers(3, meshEbo_);
+  for (int m = 0; m < 3; ++m) {
     std::vector<MeshVertex> v;
     std::vector<unsigned> idx;
     if (m == 0) BuildBox(v, idx);
-    else BuildRound(v, idx);
+    else if (m == 1) BuildRound(v, idx, 20, 7);
+    else BuildRound(v, idx, kCoarseSegments, 4);
     glBindVertexArray(meshVao_[m]);
     glBindBuffer(GL_ARRAY_BUFFER, meshVbo_[m]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
@@ -395,6 +395,7 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
   }
 
   if (!rounds_.Init(meshVbo_[1], meshEbo_[1], meshCount_[1], error)) return false;
+  if (!coarseRounds_.Init(meshVbo_[2], meshEbo_[2], meshCount_[2], error)) return false;
 
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -663,8 +664,18 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
   }
 }
 
+float SceneRenderer::OnScreenDiameter(const Item& it) const {
+  float axis = 0;  // the model's largest scale
+  for (int c = 0; c < 3; ++c)
+    axis =
+        std::max(axis, std::sqrt(it.model.m[c * 4] * it.model.m[c * 4] + it.model.m[c * 4 + 1] * it.model.m[c * 4 + 1] +
+                                 it.model.m[c * 4 + 2] * it.model.m[c * 4 + 2]));
+  return it.shapeScale[0] * axis * focalPixels_ / std::max(it.depth, 1e-3f);
+}
+
 void SceneRenderer::TakeRoundInstances(std::vector<Item>& items) {
   roundInstances_.clear();
+  coarseInstances_.clear();
   auto kept = items.begin();
   for (const Item& it : items) {
     if (it.mesh != 1 || it.custom || it.lineFirst >= 0 || textures_->Get(it.texture) != 0) {
@@ -682,7 +693,7 @@ void SceneRenderer::TakeRoundInstances(std::vector<Item>& items) {
     m.emission[0] = it.emission.r;
     m.emission[1] = it.emission.g;
     m.emission[2] = it.emission.b;
-    roundInstances_.push_back(m);
+    (OnScreenDiameter(it) <= kCoarseMaxPixels ? coarseInstances_ : roundInstances_).push_back(m);
   }
   items.erase(kept, items.end());
 }
@@ -742,6 +753,7 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   flip.m[10] = -1;
   view_ = Mul(flip, inv);
   float aspect = static_cast<float>(width) / static_cast<float>(height);
+  focalPixels_ = 0.5f * static_cast<float>(height) / std::tan(fov * eng::kDegToRad * 0.5f);
   viewProj_ = Mul(Perspective(fov, aspect, std::max(0.01f, nearClip), farClip), view_);
   frustum_ = Frustum::FromViewProj(viewProj_.m);
 
@@ -788,6 +800,7 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   TakeRoundInstances(opaque_);
   DrawItems(opaque_);
   rounds_.Draw(roundInstances_, viewProj_.m, ambient_, lightDir_);
+  coarseRounds_.Draw(coarseInstances_, viewProj_.m, ambient_, lightDir_);
   // The sky goes in after the solids, at the far plane, so only pixels they left uncovered shade;
   // behind a solid that fills the view it would shade none, and its depth tests still cost.
   glDisable(GL_CULL_FACE);

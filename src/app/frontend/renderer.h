@@ -66,6 +66,8 @@ class SceneRenderer {
   bool SolidCoversScreen() const;
   // Moves the untextured round meshes out of `items` (keeping both orders) into instances.
   void TakeRoundInstances(std::vector<Item>& items);
+  // Width in pixels of a round item at its depth.
+  float OnScreenDiameter(const Item& it) const;
 
   TextureCache* textures_ = nullptr;
   MeshCache meshes_;
@@ -80,8 +82,12 @@ class SceneRenderer {
   void UseLit(const LitProgram& lit);
 
   GLuint skyProgram_ = 0, particleProgram_ = 0;
-  GLuint meshVao_[2] = {0, 0}, meshVbo_[2] = {0, 0}, meshEbo_[2] = {0, 0};
-  GLsizei meshCount_[2] = {0, 0};
+  // Box, round, and a coarser round for the small ones: at kCoarseMaxPixels across, its 12 sides
+  // stray from a circle by under a third of a pixel.
+  static constexpr int kCoarseSegments = 12;
+  static constexpr float kCoarseMaxPixels = 16;
+  GLuint meshVao_[3] = {0, 0, 0}, meshVbo_[3] = {0, 0, 0}, meshEbo_[3] = {0, 0, 0};
+  GLsizei meshCount_[3] = {0, 0, 0};
   GLuint lineVao_ = 0, lineVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, skyVao_ = 0;
   size_t lineCapacity_ = 0, particleCapacity_ = 0;
 
@@ -94,9 +100,10 @@ class SceneRenderer {
     GLint viewProj, right, up;
   } part_{};
 
-  InstancedMeshes rounds_;
-  std::vector<MeshInstance> roundInstances_;
-  Frustum frustum_;  // this frame's; items wholly outside it are not collected
+  InstancedMeshes rounds_, coarseRounds_;
+  std::vector<MeshInstance> roundInstances_, coarseInstances_;
+  float focalPixels_ = 1;  // pixels across per unit of width at unit depth, this frame
+  Frustum frustum_;        // this frame's; items wholly outside it are not collected
   std::vector<Item> opaque_, transparent_;
   std::vector<LineVertex> lineVerts_;
   std::vector<ParticleVertex> particleVerts_;
