@@ -207,7 +207,7 @@ void BuildAssets(eng::Game& game, Library& lib) {
     eng::Texture& t = game.assets().Add<eng::Texture>(name);
     t.name = name;
     t.width = t.height = kWallTextureSize;
-    t.rgba = WallTexturePixels(i);
+    t.make = [i] { return WallTexturePixels(i); };
     lib.courseTextures[static_cast<size_t>(i)] = &t;
   }
   lib.mat1->mainTexture = lib.courseTextures[0];

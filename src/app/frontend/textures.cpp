@@ -32,7 +32,7 @@ TextureCache::~TextureCache() {
 GLuint TextureCache::Get(const eng::Texture* texture) {
   if (!texture || texture->width <= 0 || texture->height <= 0) return 0;
   const size_t bytes = static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4;
-  if (texture->rgba.size() < bytes) return 0;
+  if (texture->Pixels().size() < bytes) return 0;
   Entry& e = textures_[texture];
   // Re-upload only when the pixels were replaced, not every frame.
   if (e.id == 0 || e.data != texture->rgba.data() || e.bytes != texture->rgba.size() || e.width != texture->width ||

@@ -770,8 +770,11 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() != kColliderObject) return true;  // a body's parts are tested one by one
-    return (mask >> static_cast<const ColliderRec*>(o->getUserPointer())->layer) & 1u;
+    if (o->getUserIndex() == kColliderObject)
+      return (mask >> static_cast<const ColliderRec*>(o->getUserPointer())->layer) & 1u;
+    // A body's parts are tested one by one; a body with none on the mask's layers is passed by.
+    const auto& parts = static_cast<const BodyRec*>(o->getUserPointer())->parts;
+    return std::any_of(parts.begin(), parts.end(), [&](const ColliderRec* p) { return (mask >> p->layer) & 1u; });
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

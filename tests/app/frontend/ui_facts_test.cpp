@@ -14,8 +14,8 @@ struct UiScene {
   eng::Game game{eng::GameConfig{}, eng::Services{}};
   eng::Object* canvas = nullptr;
   UiInspector inspector;
-  eng::Texture solid{"solid", 2, 1, {9, 9, 9, 255, 9, 9, 9, 255}};
-  eng::Texture holed{"holed", 2, 1, {9, 9, 9, 255, 9, 9, 9, 0}};
+  eng::Texture solid{"solid", 2, 1, {9, 9, 9, 255, 9, 9, 9, 255}, {}};
+  eng::Texture holed{"holed", 2, 1, {9, 9, 9, 255, 9, 9, 9, 0}, {}};
   eng::Sprite solidSprite{"s", &solid, "", {1, 1, 1, 1}};
   eng::Sprite holedSprite{"h", &holed, "", {1, 1, 1, 1}};
 
