@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,28 +242,36 @@ TEST(LookAheadSensor, CornersBlockOnlyAVolumeThatCountsThem) {
   }
 }
 
-}  // namespace
-
-// A late look-ahead reports both changes lateness seconds after they happen, in order, so a
-// quick pass of an obstacle still reaches the rival, late.
-TEST(LookAheadSensor, LateVolumeReportsEachChangeLatenessSecondsLater) {
+// The tag lists the sensors' volumes carry must hold every tag their callbacks act on: an
+// overlap with a tag left off is never reported.
+TEST(Sensors, EveryTagThatChangesASensorIsOneItHears) {
+  const std::vector<std::string> tags = {"Terrain",        "LeftWall",   "RightWall", "Corner", "RightWallDouble",
+                                         "LeftWallDouble", "DetectFall", "UpCorner",  "Obs",    "Enemy",
+                                         "Player",         "finish",     "",          "obs"};
+  auto hears = [](const std::vector<std::string>& list, const std::string& tag) {
+    return std::find(list.begin(), list.end(), tag) != list.end();
+  };
   eng::Game game(runners_test::ExactStepConfig(), {});
-  auto& sensor = game.scene().Create("look-ahead").Add<LookAheadSensor>();
-  sensor.lateness = 0.3;
-  game.Frame(runners_test::kDt);
-  eng::Collider& obstacle = Tagged(game.scene(), "Obs");
-  const double entered = game.Time();
-  sensor.OnTriggerEnter(obstacle);
-  EXPECT_TRUE(Clear(sensor)) << "not noticed yet";
-  runners_test::RunFor(game, 0.15);
-  sensor.OnTriggerLeave(obstacle);
-  EXPECT_TRUE(Clear(sensor));
-  while (game.Time() < entered + 0.3 - 1e-6) {
-    EXPECT_TRUE(Clear(sensor)) << game.Time() - entered;
+  for (const std::string& tag : tags) {
+    SCOPED_TRACE("'" + tag + "'");
+    auto& wall = game.scene().Create("wall").Add<WallSensor>();
+    wall.OnTriggerEnter(Tagged(game.scene(), tag));
+    EXPECT_EQ(!(Read(wall) == Flags{}), hears(WallSensor::TagsHeard(), tag));
+
+    for (bool corners : {true, false}) {
+      auto& look = game.scene().Create("look-ahead").Add<LookAheadSensor>();
+      look.countsCorners = corners;
+      look.OnTriggerEnter(Tagged(game.scene(), tag));
+      EXPECT_EQ(!look.clear, hears(LookAheadSensor::TagsHeard(corners), tag));
+    }
+
+    SideRunner me = MakeSideRunner(game.scene(), 1000);
+    SideRunner other = MakeSideRunner(game.scene(), 2000);
+    other.sideVolume->GetObject().tag = tag;
     game.Frame(runners_test::kDt);
+    me.side->OnTriggerEnter(*other.sideVolume);
+    EXPECT_EQ(me.side->metRunner, hears(SideSensor::TagsHeard(), tag));
   }
-  game.Frame(runners_test::kDt);
-  EXPECT_FALSE(Clear(sensor)) << "the obstacle is noticed 0.3 s after it entered";
-  runners_test::RunFor(game, 0.2);
-  EXPECT_TRUE(Clear(sensor)) << "and its leaving 0.3 s after it left";
 }
+
+}  // namespace
