@@ -39,16 +39,19 @@ eng::Texture& MakeTexture(eng::Game& game, const std::string& name, int w, int h
   t.name = name;
   t.width = w;
   t.height = h;
-  t.rgba.resize(static_cast<size_t>(w * h * 4));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      Rgb c = pixel(x, y);
-      size_t i = static_cast<size_t>((y * w + x) * 4);
-      t.rgba[i] = Byte(c.r);
-      t.rgba[i + 1] = Byte(c.g);
-      t.rgba[i + 2] = Byte(c.b);
-      t.rgba[i + 3] = Byte(c.a);
-    }
+  t.make = [w, h, pixel] {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Rgb c = pixel(x, y);
+        size_t i = static_cast<size_t>((y * w + x) * 4);
+        rgba[i] = Byte(c.r);
+        rgba[i + 1] = Byte(c.g);
+        rgba[i + 2] = Byte(c.b);
+        rgba[i + 3] = Byte(c.a);
+      }
+    return rgba;
+  };
   return t;
 }
 

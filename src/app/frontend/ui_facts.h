@@ -61,7 +61,7 @@ inline bool UiInspector::Opaque(const eng::Image& image) {
   eng::Color c = image.color;
   if (image.sprite) {
     const eng::Texture* t = image.sprite->texture;
-    if (!t || t->rgba.empty()) return false;  // a picture file's pixels are not known here
+    if (!t || t->Pixels().empty()) return false;  // a picture file's pixels are not known here
     c.a *= image.sprite->tint.a;
     auto [it, added] = opaqueTextures_.try_emplace(t, true);
     if (added)
