@@ -275,3 +275,27 @@ TEST(Sensors, EveryTagThatChangesASensorIsOneItHears) {
 }
 
 }  // namespace
+
+// A late look-ahead reports both changes lateness seconds after they happen, in order, so a
+// quick pass of an obstacle still reaches the rival, late.
+TEST(LookAheadSensor, LateVolumeReportsEachChangeLatenessSecondsLater) {
+  eng::Game game(runners_test::ExactStepConfig(), {});
+  auto& sensor = game.scene().Create("look-ahead").Add<LookAheadSensor>();
+  sensor.lateness = 0.3;
+  game.Frame(runners_test::kDt);
+  eng::Collider& obstacle = Tagged(game.scene(), "Obs");
+  const double entered = game.Time();
+  sensor.OnTriggerEnter(obstacle);
+  EXPECT_TRUE(Clear(sensor)) << "not noticed yet";
+  runners_test::RunFor(game, 0.15);
+  sensor.OnTriggerLeave(obstacle);
+  EXPECT_TRUE(Clear(sensor));
+  while (game.Time() < entered + 0.3 - 1e-6) {
+    EXPECT_TRUE(Clear(sensor)) << game.Time() - entered;
+    game.Frame(runners_test::kDt);
+  }
+  game.Frame(runners_test::kDt);
+  EXPECT_FALSE(Clear(sensor)) << "the obstacle is noticed 0.3 s after it entered";
+  runners_test::RunFor(game, 0.2);
+  EXPECT_TRUE(Clear(sensor)) << "and its leaving 0.3 s after it left";
+}
