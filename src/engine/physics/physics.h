@@ -64,7 +64,8 @@ class Collider : public Component {
   float restitution = 0.0f;
   Vec3 center{};  // offset in the object's own frame
   // A trigger that listens for some tags only: its overlaps with colliders whose object's tag is
-  // not listed are neither worked out nor reported, to either side. Empty: all are.
+  // not listed reach neither side, and the contact pass skips them where no body takes part.
+  // Empty: all are heard.
   std::vector<std::string> overlapTags;
 
   const std::string& Tag() const { return GetObject().tag; }
