@@ -107,9 +107,8 @@ struct BodyRec {
   AxisSpring* spring = nullptr;
 };
 
-// What a step checks for every collider, packed in one array: the common case, a collider
-// nothing has touched (static, or riding still on its body), costs a few cache lines and no
-// walk through its record.
+// What a step checks for every collider, packed in one array: the common case, a static
+// collider nothing has touched, costs a few cache lines and no walk through its record.
 struct Probe {
   const Collider* c = nullptr;
   const Object* obj = nullptr;
@@ -119,7 +118,7 @@ struct Probe {
   int layer = 0;
   ShapeType type = ShapeType::Box;
   bool trigger = false;
-  bool quiet = false;  // in the world, nothing pending
+  bool quiet = false;  // static, in the world, nothing pending
 };
 
 // A trigger with a tag list cares only about colliders tagged from it.
@@ -450,9 +449,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   }
 
   static void Snapshot(Probe& p, const ColliderRec& r) {
-    // A sync of an unchanged part or follower does nothing either: its place on the body
-    // only moves when its chain of poses does.
-    p.quiet = r.live && r.kind != Kind::Out && !r.dirty;
+    p.quiet = r.live && r.kind == Kind::Static && !r.dirty;
     if (!p.quiet) return;
     p.stamp = r.stamp;
     p.dims = r.dims;
@@ -861,7 +858,6 @@ void PhysicsWorld::Remove(Rigidbody& body) {
       c->kind = Kind::Out;
       c->body = nullptr;
       c->dirty = true;
-      e.probe.quiet = false;
     }
   rec->parts.clear();
   rec->followers.clear();
