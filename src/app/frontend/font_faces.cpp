@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 namespace dropline {
 
@@ -16,9 +15,14 @@ float BoxAdvance(float r) { return std::round(r * 0.62f); }
 
 bool FontFaces::Open(File& f, const char* path) {
   f.tried = true;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file: a character at a time costs milliseconds at start-up.
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return false;
+  f.bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(f.bytes.data()), size)) f.bytes.clear();
   f.ok =
       !f.bytes.empty() && stbtt_InitFont(&f.info, f.bytes.data(), stbtt_GetFontOffsetForIndex(f.bytes.data(), 0)) != 0;
   if (!f.ok) f.bytes.clear();

@@ -224,10 +224,7 @@ int RunWindow(const PlayOptions& options) {
     problem.clear();
     ImGui_ImplSDL2_InitForOpenGL(sdl.window, sdl.context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!renderer.Init(textures, problem)) {
-      std::cerr << "dropline: the OpenGL renderer failed: " << problem << '\n';
-      exitCode = 1;
-    }
+    renderer.Init(textures);
 
     HostOptions hostOptions;
     hostOptions.prefsPath = options.prefsPath;  // resolved by the command line (eng::ResolvePrefsPath)
@@ -266,6 +263,15 @@ int RunWindow(const PlayOptions& options) {
         SaveAudioSettings(settingsPath, s, std::cerr);
       };
       PlaySession session(game, settings, std::move(hooks));
+      // The scene's shaders wait until the first frame is shown (under the opaque first menu it
+      // draws no scene): they are compiled in the first idle frame after it, or by the first
+      // frame that draws the scene.
+      auto sceneReady = [&] {
+        if (renderer.Compile(problem)) return true;
+        std::cerr << "dropline: the OpenGL renderer failed: " << problem << '\n';
+        exitCode = 1;
+        return false;
+      };
       bool running = true, minimised = false, focused = true;
       const double startTime = game.Time();
       const Uint64 wallStart = SDL_GetPerformanceCounter();
@@ -402,13 +408,15 @@ int RunWindow(const PlayOptions& options) {
         // The pause menu is drawn over the UI; its being up counts in what the frame shows.
         const uint64_t shown = uiFacts.signature ^ (session.Paused() ? 0x9e3779b97f4a7c15ull : 0);
         if (!redraw.Due(!uiFacts.coversWindow, hadEvent, shown) && !lastFrame) {
+          if (stats.Count() > 0 && !sceneReady()) break;
           PaceFrame(deadline, kFrameTicks);
           continue;
         }
         int fbW = 0, fbH = 0;
         SDL_GL_GetDrawableSize(sdl.window, &fbW, &fbH);
         if (uiFacts.coversWindow) ClearFrame(fbW, fbH);
-        else renderer.Draw(game, fbW, fbH);
+        else if (sceneReady()) renderer.Draw(game, fbW, fbH);
+        else break;
         if (session.Paused()) ui.NeedDefaultFont(PauseOverlayTexts(session.Settings()));
         ui.Prepare(game.scene(), win);
         ImGui_ImplOpenGL3_NewFrame();

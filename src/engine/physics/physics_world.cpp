@@ -120,6 +120,16 @@ struct Probe {
 
 }  // namespace
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, written
+// through when made: 4 MiB resident for every world. A scene of ours keeps a few dozen contacts
+// at a time, and past its pools Bullet takes memory from the heap, with the same results.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
   Impl() {
     std::fill(std::begin(layerMask), std::end(layerMask), ~0u);
@@ -137,7 +147,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
