@@ -188,6 +188,11 @@ int RunWindow(const PlayOptions& options) {
     return 1;
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // rumble only; fine if there is none
+  // The sounds are made while the window opens.
+  const std::string settingsPath = AudioSettingsPath(options.prefsPath);
+  AudioSettings settings = LoadAudioSettings(settingsPath, std::cerr);
+  AudioDevice audio;
+  const bool sound = audio.Open(settings, std::cerr);
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -233,13 +238,10 @@ int RunWindow(const PlayOptions& options) {
     SdlHaptics* rumble = haptics.get();
     hostOptions.haptics = std::move(haptics);
     // The device outlives the host: the game's audio service posts into its mixer.
-    const std::string settingsPath = AudioSettingsPath(options.prefsPath);
-    AudioSettings settings = LoadAudioSettings(settingsPath, std::cerr);
-    AudioDevice audio;
-    if (exitCode == 0 && audio.Open(settings, std::cerr)) hostOptions.audio = audio.MakeService();
+    if (sound) hostOptions.audio = audio.MakeService();
     const uint64_t botSeed = hostOptions.seed;
-    std::unique_ptr<Host> host = exitCode == 0 ? CreateHost(std::move(hostOptions), std::cerr) : nullptr;
-    if (exitCode == 0 && (!host || !host->game)) {
+    std::unique_ptr<Host> host = CreateHost(std::move(hostOptions), std::cerr);
+    if (!host || !host->game) {
       std::cerr << "dropline: the game could not start\n";
       exitCode = 1;
     }
