@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -34,6 +35,7 @@
 #include "app/quit.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
+#include "content/wall_textures.h"
 #include "imgui.h"
 
 #include "stb_image_write.h"
@@ -168,6 +170,9 @@ int RunWindow(const PlayOptions& options) {
   // The bot plays for screenshots, and when asked for one that does more than stand by.
   const bool botDrives = !noBot && (screenshot || botKind != BotKind::Idle);
 
+  // The course's rock textures take some 25 ms of noise to make while the window takes about
+  // 100 ms to open (mostly loading the GL driver): both at once. The host finds them made.
+  const auto walls = std::async(std::launch::async, [] { content::WallTexturePixels(0); });
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   // SDL would turn the signals into a bare quit; ours make them a focus loss first.
