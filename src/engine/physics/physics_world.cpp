@@ -118,17 +118,17 @@ struct Probe {
   bool quiet = false;  // static, in the world, nothing pending
 };
 
-}  // namespace
-
 // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, written
-// through when made: 4 MiB resident for every world. A scene of ours keeps a few dozen contacts
-// at a time, and past its pools Bullet takes memory from the heap, with the same results.
+// through when made: 4 MiB resident for every world. A race of ours holds under 30 manifolds at
+// a time, and past its pools Bullet takes memory from the heap, with the same results.
 btDefaultCollisionConstructionInfo SmallPools() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = 256;
   info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
   return info;
 }
+
+}  // namespace
 
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
   Impl() {
