@@ -126,12 +126,6 @@ void PaceFrame(Uint64& deadline, Uint64 frameTicks) {
   if (ms > 0) SDL_Delay(ms);
 }
 
-void ClearFrame(int width, int height) {
-  glViewport(0, 0, width, height);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 class SdlSession {
  public:
   ~SdlSession() {
@@ -421,9 +415,11 @@ int RunWindow(const PlayOptions& options) {
         }
         int fbW = 0, fbH = 0;
         SDL_GL_GetDrawableSize(sdl.window, &fbW, &fbH);
-        if (uiFacts.coversWindow) ClearFrame(fbW, fbH);
-        else if (sceneReady()) renderer.Draw(game, fbW, fbH);
-        else break;
+        // Under the covering picture every pixel is the picture's: not even a clear is needed.
+        if (!uiFacts.coversWindow) {
+          if (!sceneReady()) break;
+          renderer.Draw(game, fbW, fbH);
+        }
         if (session.Paused()) ui.NeedDefaultFont(PauseOverlayTexts(session.Settings()));
         ui.Prepare(game.scene(), win);
         ImGui_ImplOpenGL3_NewFrame();
