@@ -1,5 +1,7 @@
 #include "app/frontend/textures.h"
 
+#include "app/frontend/mip_chain.h"
+
 #include "stb_image.h"
 
 namespace dropline {
@@ -9,9 +11,7 @@ namespace {
 GLuint Upload(const uint8_t* rgba, int width, int height, GLuint id) {
   if (id == 0) glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  UploadMipChain(rgba, width, height);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Repeat so that material offsets scroll textures (the ropes).

@@ -168,6 +168,16 @@ class World : public btDiscreteDynamicsWorld {
   }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, written
+// through when made: 4 MiB resident for every world. A race of ours holds under 30 manifolds at
+// a time, and past its pools Bullet takes memory from the heap, with the same results.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
@@ -188,7 +198,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
