@@ -364,17 +364,8 @@ void SceneRenderer::UseLit(const LitProgram& l) {
   glUniform1i(l.tex, 0);
 }
 
-bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
+void SceneRenderer::Init(TextureCache& textures) {
   textures_ = &textures;
-  skyProgram_ = LinkShaderProgram(kSkyVs, kSkyFs, error);
-  particleProgram_ = LinkShaderProgram(kParticleVs, kParticleFs, error);
-  // The full variant proves the lit shader on this context; the others are made when first drawn.
-  if (!Lit(kTextured, error) || !skyProgram_ || !particleProgram_) return false;
-
-  auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  sky_ = {U(skyProgram_, "u_top"), U(skyProgram_, "u_bottom")};
-  part_ = {U(particleProgram_, "u_viewProj"), -1, -1};
-
   glGenVertexArrays(3, meshVao_);
   glGenBuffers(3, meshVbo_);
   glGenBuffers(3, meshEbo_);
@@ -393,9 +384,6 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
     meshCount_[m] = static_cast<GLsizei>(idx.size());
     LitVertexLayout();
   }
-
-  if (!rounds_.Init(meshVbo_[1], meshEbo_[1], meshCount_[1], error)) return false;
-  if (!coarseRounds_.Init(meshVbo_[2], meshEbo_[2], meshCount_[2], error)) return false;
 
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -422,7 +410,21 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
   transparent_.reserve(256);
   lineVerts_.reserve(64);
   particleVerts_.reserve(6 * 1024);
-  return true;
+}
+
+bool SceneRenderer::Compile(std::string& error) {
+  if (compiled_) return true;
+  skyProgram_ = LinkShaderProgram(kSkyVs, kSkyFs, error);
+  particleProgram_ = LinkShaderProgram(kParticleVs, kParticleFs, error);
+  // The full variant proves the lit shader on this context; the others are made when first drawn.
+  if (!Lit(kTextured, error) || !skyProgram_ || !particleProgram_) return false;
+
+  auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  sky_ = {U(skyProgram_, "u_top"), U(skyProgram_, "u_bottom")};
+  part_ = {U(particleProgram_, "u_viewProj"), -1, -1};
+  compiled_ = rounds_.Init(meshVbo_[1], meshEbo_[1], meshCount_[1], error) &&
+              coarseRounds_.Init(meshVbo_[2], meshEbo_[2], meshCount_[2], error);
+  return compiled_;
 }
 
 void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
@@ -717,7 +719,7 @@ bool SceneRenderer::SolidCoversScreen() const {
 }
 
 void SceneRenderer::Draw(eng::Game& game, int width, int height) {
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0 || !compiled_) return;
   eng::Scene& scene = game.scene();
 
   // Camera: the scene's main camera object, else a view of the origin from behind.

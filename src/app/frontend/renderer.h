@@ -27,9 +27,13 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
   ~SceneRenderer();
 
-  // Compiles shaders and builds meshes; false (with a reason) when the GL context cannot.
-  bool Init(TextureCache& textures, std::string& error);
-  // Draws the game's current scene into the bound framebuffer of the given pixel size.
+  // Builds the meshes and buffers.
+  void Init(TextureCache& textures);
+  // Compiles the shaders, once; false (with a reason) when the GL context cannot. Apart from
+  // Init because a first frame under an opaque menu draws no scene and need not wait for them.
+  bool Compile(std::string& error);
+  // Draws the game's current scene into the bound framebuffer of the given pixel size; nothing
+  // before Compile has succeeded.
   void Draw(eng::Game& game, int width, int height);
 
   // Switches of the lit shader's variants.
@@ -82,6 +86,7 @@ class SceneRenderer {
   void UseLit(const LitProgram& lit);
 
   GLuint skyProgram_ = 0, particleProgram_ = 0;
+  bool compiled_ = false;
   // Box, round, and a coarser round for the small ones: at kCoarseMaxPixels across, its 12 sides
   // stray from a circle by under a third of a pixel.
   static constexpr int kCoarseSegments = 12;
