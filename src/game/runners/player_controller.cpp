@@ -106,8 +106,8 @@ void PlayerController::ResetOnWall() {
 void PlayerController::CheckLanding() {
   if (!landingCheckArmed_ || !feet) return;
   eng::Vec3 origin = feet->transform().Position() + kRayLift;
-  eng::RayHit hit = scene().Physics().Raycast(origin, transform().Forward(), kRayLength, layers::Mask(layers::kWall));
-  if (hit.hit && !IsDead() && animator) animator->Play("FinishJump");
+  const bool hit = landingRay_.Hits(scene(), origin, transform().Forward(), kRayLength, layers::Mask(layers::kWall));
+  if (hit && !IsDead() && animator) animator->Play("FinishJump");
 }
 
 void PlayerController::OnContactEnter(eng::Collider& other) {
