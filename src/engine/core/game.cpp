@@ -109,13 +109,19 @@ void Game::Frame(float dt) {
 
 void Game::RunFirstFrames() {
   Scene& s = *scene_;
-  for (size_t i = 0; i < s.behaviours_.size(); ++i) {
-    Behaviour* b = s.behaviours_[i];
-    if (b && !b->started_ && b->IsActiveAndEnabled()) {
+  if (s.unstarted_.empty()) return;
+  bool sweep = false;
+  for (size_t i = 0; i < s.unstarted_.size(); ++i) {
+    Behaviour* b = s.unstarted_[i];
+    if (!b || b->started_) {
+      sweep = true;  // gone, or started by the per-frame pass
+    } else if (b->IsActiveAndEnabled()) {
       b->started_ = true;
+      sweep = true;
       b->OnFirstFrame();
     }
   }
+  if (sweep) std::erase_if(s.unstarted_, [](Behaviour* b) { return !b || b->started_; });
 }
 
 void Game::RunPhysicsSteps(float dt) {
@@ -125,10 +131,10 @@ void Game::RunPhysicsSteps(float dt) {
   while (physicsAccumulator_ + 1e-7 >= step) {
     physicsAccumulator_ -= step;
     Scene& s = *scene_;
-    size_t n = s.behaviours_.size();
-    for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i) {
-      Behaviour* b = s.behaviours_[i];
-      if (b && b->started_ && b->callbacks_.step && b->IsActiveAndEnabled()) b->OnPhysicsStep();
+    size_t n = s.stepUsers_.size();
+    for (size_t i = 0; i < n && i < s.stepUsers_.size(); ++i) {
+      Behaviour* b = s.stepUsers_[i];
+      if (b && b->started_ && b->IsActiveAndEnabled()) b->OnPhysicsStep();
     }
     const double stepStarted = timing_ ? Now() : 0;
     s.Physics().Step(config_.fixedStep);
@@ -142,17 +148,21 @@ void Game::RunPhysicsSteps(float dt) {
 void Game::RunFrameCallbacks() {
   Scene& s = *scene_;
   // Behaviours made during this pass get their first call next frame.
-  size_t n = s.behaviours_.size();
-  for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i) {
-    Behaviour* b = s.behaviours_[i];
+  size_t n = s.frameUsers_.size();
+  bool startedIdle = false;
+  for (size_t i = 0; i < n && i < s.frameUsers_.size(); ++i) {
+    Behaviour* b = s.frameUsers_[i];
     if (!b || (b->started_ && !b->callbacks_.frame) || !b->IsActiveAndEnabled()) continue;
     if (!b->started_) {
       b->started_ = true;
+      startedIdle = startedIdle || !b->callbacks_.frame;
       b->OnFirstFrame();
       if (!b->IsActiveAndEnabled()) continue;
     }
     b->OnFrame();
   }
+  // Started ones that use no per-frame call have nothing more to get here.
+  if (startedIdle) std::erase_if(s.frameUsers_, [](Behaviour* b) { return b && b->started_ && !b->callbacks_.frame; });
 }
 
 void Game::AddRoutine(const AliveToken& owner, Routine routine) {

@@ -25,9 +25,46 @@ void Transform::SetLocalScale(Vec3 s) {
   ++version_;
 }
 
+namespace {
+// World position, rotation and scale of an object, composed from the root down in one walk, with
+// the same operations in the same order as composing each parent's point transform in turn.
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+WorldPose PoseOf(const Object& o) {
+  const Object* chain[32];
+  size_t n = 0;
+  for (const Object* p = &o; p && n < 32; p = p->Parent()) chain[n++] = p;
+  if (const Object* deeper = chain[n - 1]->Parent()) {
+    // Deeper than the walk holds: the rest of the chain first.
+    WorldPose w = PoseOf(*deeper);
+    for (size_t i = n; i-- > 0;) {
+      const Transform& t = chain[i]->transform();
+      w.position = w.position + w.rotation * Vec3::Scale(t.LocalPosition(), w.scale);
+      w.rotation = w.rotation * t.LocalRotation();
+      w.scale = Vec3::Scale(w.scale, t.LocalScale());
+    }
+    return w;
+  }
+  const Transform& root = chain[n - 1]->transform();
+  WorldPose w{root.LocalPosition(), root.LocalRotation(), root.LocalScale()};
+  for (size_t i = n - 1; i-- > 0;) {
+    const Transform& t = chain[i]->transform();
+    w.position = w.position + w.rotation * Vec3::Scale(t.LocalPosition(), w.scale);
+    w.rotation = w.rotation * t.LocalRotation();
+    w.scale = Vec3::Scale(w.scale, t.LocalScale());
+  }
+  return w;
+}
+}  // namespace
+
 Vec3 Transform::Position() const {
   Object* p = owner_->Parent();
-  return p ? p->transform().TransformPoint(localPosition_) : localPosition_;
+  if (!p) return localPosition_;
+  WorldPose w = PoseOf(*p);
+  return w.position + w.rotation * Vec3::Scale(localPosition_, w.scale);
 }
 
 Quat Transform::Rotation() const {
@@ -40,7 +77,10 @@ Vec3 Transform::LossyScale() const {
   return p ? Vec3::Scale(p->transform().LossyScale(), localScale_) : localScale_;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Vec3::Scale(local, LossyScale()); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  WorldPose w = PoseOf(*owner_);
+  return w.position + w.rotation * Vec3::Scale(local, w.scale);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec3 s = LossyScale();
