@@ -169,19 +169,33 @@ void Game::AddRoutine(const AliveToken& owner, Routine routine) {
   routine.Resume();
   if (routine.Done()) return;
   double wait = routine.WaitSeconds();
-  routines_.push_back({owner.Watch(), std::move(routine), time_ + wait});
+  const uint64_t order = nextOrder_++;
+  routines_.push_back({owner.Watch(), std::move(routine), time_ + wait, order});
+  due_.push_back({time_ + wait, order});
+  std::push_heap(due_.begin(), due_.end(), std::greater<>{});
 }
 
 void Game::RunRoutines() {
-  size_t n = routines_.size();
+  // Taken off the heap before any resumes: routines started or re-armed now wait for the next frame.
+  dueNow_.clear();
+  while (!due_.empty() && !(time_ + kTimeSlack < due_.front().at)) {
+    dueNow_.push_back(due_.front().order);
+    std::pop_heap(due_.begin(), due_.end(), std::greater<>{});
+    due_.pop_back();
+  }
+  std::sort(dueNow_.begin(), dueNow_.end());
+  const size_t n = routines_.size();
   bool finished = false;
-  for (size_t i = 0; i < n; ++i) {
+  for (uint64_t order : dueNow_) {
+    auto byOrder = [](const PendingRoutine& r, uint64_t o) { return r.order < o; };
+    auto it = std::lower_bound(routines_.begin(), routines_.begin() + static_cast<std::ptrdiff_t>(n), order, byOrder);
+    if (it == routines_.begin() + static_cast<std::ptrdiff_t>(n) || it->order != order) continue;
+    const size_t i = static_cast<size_t>(it - routines_.begin());
     PendingRoutine& r = routines_[i];
     if (r.owner.expired() || r.routine.Done()) {
       finished = true;
       continue;
     }
-    if (time_ + kTimeSlack < r.resumeAt) continue;
     // Resuming may start new routines (push_back), so take the routine out first.
     Routine running = std::move(r.routine);
     std::weak_ptr<char> owner = r.owner;
@@ -193,11 +207,22 @@ void Game::RunRoutines() {
     }
     slot.resumeAt = time_ + running.WaitSeconds();
     slot.routine = std::move(running);
+    due_.push_back({slot.resumeAt, order});
+    std::push_heap(due_.begin(), due_.end(), std::greater<>{});
   }
-  if (finished)
+  // Routines whose object went since the last sweep are freed now, due or not.
+  const uint64_t destroys = scene_->destroyedCount_;
+  if (destroys != sweptDestroys_ || sceneLoads_ != sweptLoads_) {
+    finished = true;
+    sweptDestroys_ = destroys;
+    sweptLoads_ = sceneLoads_;
+  }
+  if (finished) {
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](const PendingRoutine& r) { return r.owner.expired() || r.routine.Done(); }),
                     routines_.end());
+    // Heap entries of freed routines find no routine and are dropped when they come due.
+  }
 }
 
 void Game::SetFocus(bool hasFocus) {

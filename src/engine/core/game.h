@@ -123,8 +123,21 @@ class Game {
     std::weak_ptr<char> owner;
     Routine routine;
     double resumeAt;
+    uint64_t order;  // when it was started: due routines resume in this order
   };
-  std::vector<PendingRoutine> routines_;
+  std::vector<PendingRoutine> routines_;  // in start order
+  // When each pending routine is due next, earliest first, so a frame visits only those due.
+  struct DueAt {
+    double at;
+    uint64_t order;
+    friend bool operator>(const DueAt& a, const DueAt& b) { return a.at > b.at || (a.at == b.at && a.order > b.order); }
+  };
+  std::vector<DueAt> due_;  // a min-heap
+  std::vector<uint64_t> dueNow_;
+  uint64_t nextOrder_ = 0;
+  // Owners die only when objects are destroyed: what the last sweep for dead owners saw.
+  uint64_t sweptDestroys_ = 0;
+  int sweptLoads_ = -1;
   float deltaTime_ = 0;
   double time_ = 0;
   double physicsAccumulator_ = 0;

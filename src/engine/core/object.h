@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and components.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -163,12 +164,18 @@ T* As(Component* c) {
   if constexpr (std::is_same_v<Plain, Component>) {
     return c;
   } else {
-    thread_local std::vector<signed char> matches;  // by kind: -1 not asked yet, 0 no, 1 yes
+    // By kind: 0 not asked yet, 1 no, 2 yes. Constant-initialised, so a lookup needs no guard;
+    // threads that race to fill an entry write the same answer.
+    constexpr size_t kKinds = 1024;
+    static std::atomic<signed char> matches[kKinds];
     const auto kind = static_cast<size_t>(c->Kind());
-    if (kind >= matches.size()) matches.resize(kind + 1, -1);
-    signed char& m = matches[kind];
-    if (m < 0) m = dynamic_cast<Plain*>(c) != nullptr ? 1 : 0;
-    return m ? static_cast<Plain*>(c) : nullptr;
+    if (kind >= kKinds) return dynamic_cast<Plain*>(c);
+    signed char m = matches[kind].load(std::memory_order_relaxed);
+    if (m == 0) {
+      m = dynamic_cast<Plain*>(c) != nullptr ? 2 : 1;
+      matches[kind].store(m, std::memory_order_relaxed);
+    }
+    return m == 2 ? static_cast<Plain*>(c) : nullptr;
   }
 }
 template <class T>

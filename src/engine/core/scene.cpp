@@ -177,6 +177,7 @@ void Scene::DestroyNow(Object* o) {
   std::vector<Object*> children = o->children_;
   for (Object* c : children) DestroyNow(c);
   o->destroyed_ = true;
+  ++destroyedCount_;
   for (auto& c : o->components_) {
     Unregister(*c);
     c->Token().Kill();

@@ -95,6 +95,7 @@ class Scene {
   };
   std::vector<PendingDestroy> destroys_;
   bool needsCompact_ = false;
+  uint64_t destroyedCount_ = 0;  // objects destroyed so far: their routines die with them
   std::unique_ptr<PhysicsWorld> physics_;
 };
 
