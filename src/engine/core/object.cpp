@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <typeindex>
 
@@ -147,16 +148,32 @@ void Object::SetName(std::string name) {
   if (scene_) scene_->Renamed(*this, old);
 }
 
+namespace {
+// Grows whenever any object is shown, hidden or re-parented: cached hierarchy flags older than
+// it are walked again.
+std::atomic<uint64_t> hierarchyEpoch{0};
+void HierarchyChanged() { hierarchyEpoch.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
 bool Object::ActiveInHierarchy() const {
+  const uint64_t epoch = hierarchyEpoch.load(std::memory_order_relaxed);
+  if (activeWalkedAt_ == epoch) return activeInHierarchy_;
+  bool active = true;
   for (const Object* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+    if (!o->active_) {
+      active = false;
+      break;
+    }
+  activeInHierarchy_ = active;
+  activeWalkedAt_ = epoch;
+  return active;
 }
 
 void Object::SetActive(bool active) {
   if (active_ == active) return;
   bool was = ActiveInHierarchy();
   active_ = active;
+  HierarchyChanged();
   if (ActiveInHierarchy() != was) ActivationChanged(was);
 }
 
@@ -182,6 +199,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  HierarchyChanged();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
     transform_.SetPosition(wp);

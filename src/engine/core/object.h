@@ -272,6 +272,10 @@ class Object {
   Scene* scene_;
   std::string name_;
   bool active_ = true;
+  // ActiveInHierarchy as last walked, good while no object anywhere was shown, hidden or
+  // re-parented since (the hierarchy epoch is unchanged).
+  mutable bool activeInHierarchy_ = true;
+  mutable uint64_t activeWalkedAt_ = ~uint64_t{0};
   bool destroyed_ = false;
   bool created_ = false;  // creation callbacks have run
   uint64_t serial_ = 0;   // creation order within its scene

@@ -30,8 +30,8 @@ bool WallRay::Hits(eng::Scene& scene, eng::Vec3 origin, eng::Vec3 direction, flo
   return hit.hit;
 }
 
-WallRay::Stamp WallRay::StampOf(const eng::Object& o) {
-  Stamp s;
+PoseStamp PoseStamp::Of(const eng::Object& o) {
+  PoseStamp s;
   for (const eng::Object* p = &o; p; p = p->Parent()) {
     s.poses += p->transform().PoseVersion();
     s.chain = ((s.chain << 7) | (s.chain >> 57)) ^ reinterpret_cast<uintptr_t>(p);
@@ -44,7 +44,7 @@ bool WallRay::StillHitsBox(eng::Vec3 origin, eng::Vec3 dir, float length, uint32
   if (!box || !box->Enabled()) return false;
   const eng::Object& o = box->GetObject();
   if (o.Destroyed() || o.layer != layer_ || !((layerMask >> layer_) & 1u) || !o.ActiveInHierarchy()) return false;
-  if (!(box->size == size_) || !(box->center == center_) || !(StampOf(o) == stamp_) || box->AttachedBody())
+  if (!(box->size == size_) || !(box->center == center_) || !(PoseStamp::Of(o) == stamp_) || box->AttachedBody())
     return false;
 
   // Slabs in the box's own frame: where the ray enters and leaves it.
@@ -95,7 +95,7 @@ void WallRay::Remember(const eng::RayHit& hit) {
   for (int i = 0; i < 3; ++i) off = std::max(off, std::fabs(Axis(local, i)) - Axis(half_, i));
   if (std::fabs(off) > kOnSurface) return;
   box_.Reset(box);
-  stamp_ = StampOf(o);
+  stamp_ = PoseStamp::Of(o);
   layer_ = o.layer;
   size_ = box->size;
   center_ = box->center;

@@ -12,6 +12,14 @@ class Object;
 
 namespace dropline {
 
+// The poses along an object's parent chain: any pose set on the chain, or a new chain, changes it.
+struct PoseStamp {
+  uint64_t poses = 0;  // sum of the pose versions, which only grow
+  uint64_t chain = 0;  // the objects on the chain
+  static PoseStamp Of(const eng::Object& o);
+  friend bool operator==(const PoseStamp&, const PoseStamp&) = default;
+};
+
 // A landing check's ray toward the wall, cast every frame while the check is armed. The wall and
 // the blocks on it stand still, so a ray that plainly crosses a face of the static box the last
 // cast hit (from outside, through the face well inside its edges, well before the ray ends) hits
@@ -24,18 +32,12 @@ class WallRay {
   int Casts() const { return casts_; }
 
  private:
-  struct Stamp {
-    uint64_t poses = 0;  // pose versions along the parent chain: any pose set changes the sum
-    uint64_t chain = 0;  // the chain itself
-    friend bool operator==(const Stamp&, const Stamp&) = default;
-  };
-  static Stamp StampOf(const eng::Object& o);
   bool StillHitsBox(eng::Vec3 origin, eng::Vec3 dir, float length, uint32_t layerMask) const;
   void Remember(const eng::RayHit& hit);
 
   eng::Ref<eng::BoxCollider> box_;
   // What the box was when it was hit: unchanged, the box in the physics world is this one.
-  Stamp stamp_;
+  PoseStamp stamp_;
   int layer_ = 0;
   eng::Vec3 size_{}, center_{};
   // The box in the world: its centre, the turn from world into its own frame, half its extents.
