@@ -193,6 +193,7 @@ void Game::RunRoutines() {
     const size_t i = static_cast<size_t>(it - routines_.begin());
     PendingRoutine& r = routines_[i];
     if (r.owner.expired() || r.routine.Done()) {
+      r.routine = Routine{};  // freed now; the slot goes below
       finished = true;
       continue;
     }
@@ -213,16 +214,14 @@ void Game::RunRoutines() {
   // Routines whose object went since the last sweep are freed now, due or not.
   const uint64_t destroys = scene_->destroyedCount_;
   if (destroys != sweptDestroys_ || sceneLoads_ != sweptLoads_) {
-    finished = true;
     sweptDestroys_ = destroys;
     sweptLoads_ = sceneLoads_;
+    std::erase_if(routines_, [](const PendingRoutine& r) { return r.owner.expired() || r.routine.Done(); });
+  } else if (finished) {
+    // Only routines visited above can have ended: their slots hold no routine any more.
+    std::erase_if(routines_, [](const PendingRoutine& r) { return !r.routine.Valid(); });
   }
-  if (finished) {
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const PendingRoutine& r) { return r.owner.expired() || r.routine.Done(); }),
-                    routines_.end());
-    // Heap entries of freed routines find no routine and are dropped when they come due.
-  }
+  // Heap entries of freed routines find no routine and are dropped when they come due.
 }
 
 void Game::SetFocus(bool hasFocus) {

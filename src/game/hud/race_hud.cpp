@@ -133,7 +133,8 @@ void RaceHud::ConfirmName() { nameConfirmed_ = true; }
 void RaceHud::NameThePlayer() {
   // Before the first confirmed name there is none; the runner keeps the name it was built with.
   const std::optional<std::string>& name = Race(game()).playerName;
-  if (runners_[names::kPlayerSlot] && name) runners_[names::kPlayerSlot]->SetName(*name);
+  eng::Object* player = runners_[names::kPlayerSlot].Get();
+  if (player && name && player->Name() != *name) player->SetName(*name);
 }
 
 void RaceHud::SetControllersEnabled(bool enabled) {

@@ -35,6 +35,7 @@ PoseStamp PoseStamp::Of(const eng::Object& o) {
   for (const eng::Object* p = &o; p; p = p->Parent()) {
     s.poses += p->transform().PoseVersion();
     s.chain = ((s.chain << 7) | (s.chain >> 57)) ^ reinterpret_cast<uintptr_t>(p);
+    s.parts += p->Components().size();
   }
   return s;
 }
@@ -44,8 +45,8 @@ bool WallRay::StillHitsBox(eng::Vec3 origin, eng::Vec3 dir, float length, uint32
   if (!box || !box->Enabled()) return false;
   const eng::Object& o = box->GetObject();
   if (o.Destroyed() || o.layer != layer_ || !((layerMask >> layer_) & 1u) || !o.ActiveInHierarchy()) return false;
-  if (!(box->size == size_) || !(box->center == center_) || !(PoseStamp::Of(o) == stamp_) || box->AttachedBody())
-    return false;
+  // Static when remembered; a body added since would change the stamp's parts.
+  if (!(box->size == size_) || !(box->center == center_) || !(PoseStamp::Of(o) == stamp_)) return false;
 
   // Slabs in the box's own frame: where the ray enters and leaves it.
   const eng::Vec3 p = toBox_ * (origin - worldCenter_);

@@ -16,6 +16,7 @@ namespace dropline {
 struct PoseStamp {
   uint64_t poses = 0;  // sum of the pose versions, which only grow
   uint64_t chain = 0;  // the objects on the chain
+  uint64_t parts = 0;  // their components, which are only ever added (a body joining shows here)
   static PoseStamp Of(const eng::Object& o);
   friend bool operator==(const PoseStamp&, const PoseStamp&) = default;
 };
