@@ -11,9 +11,7 @@
 namespace eng {
 
 namespace {
-// Frame steps are floats summed in double: five 0.02f frames fall 2e-9 s short of 0.1 s. Waits
-// and delays end on the frame that reaches them within float precision.
-constexpr double kTimeSlack = 1e-6;
+constexpr double kTimeSlack = Game::kTimeSlack;
 
 // Runs its function when the scope ends, after everything declared later has gone.
 template <class F>
@@ -168,10 +166,10 @@ void Game::RunFrameCallbacks() {
 void Game::AddRoutine(const AliveToken& owner, Routine routine) {
   routine.Resume();
   if (routine.Done()) return;
-  double wait = routine.WaitSeconds();
+  const double at = routine.ResumeAt(time_);
   const uint64_t order = nextOrder_++;
-  routines_.push_back({owner.Watch(), std::move(routine), time_ + wait, order});
-  due_.push_back({time_ + wait, order});
+  routines_.push_back({owner.Watch(), std::move(routine), at, order});
+  due_.push_back({at, order});
   std::push_heap(due_.begin(), due_.end(), std::greater<>{});
 }
 
@@ -206,7 +204,7 @@ void Game::RunRoutines() {
       finished = true;
       continue;
     }
-    slot.resumeAt = time_ + running.WaitSeconds();
+    slot.resumeAt = running.ResumeAt(time_);
     slot.routine = std::move(running);
     due_.push_back({slot.resumeAt, order});
     std::push_heap(due_.begin(), due_.end(), std::greater<>{});

@@ -44,6 +44,9 @@ struct Services {
 class Game {
  public:
   using SceneBuilder = std::function<void(Scene&)>;
+  // Frame steps are floats summed in double: five 0.02f frames fall 2e-9 s short of 0.1 s. Waits
+  // and delays end on the frame that reaches them within float precision.
+  static constexpr double kTimeSlack = 1e-6;
 
   Game(GameConfig config, Services services);
   ~Game();
@@ -76,6 +79,8 @@ class Game {
   float DeltaTime() const { return deltaTime_; }
   float FixedDeltaTime() const { return config_.fixedStep; }
   double Time() const { return time_; }
+  // Whether a wait ending at game time `at` has ended by this frame.
+  bool Reached(double at) const { return !(time_ + kTimeSlack < at); }
   uint64_t FrameCount() const { return frameCount_; }
   int SceneLoads() const { return sceneLoads_; }
   int PendingLoad() const { return pendingLoad_; }
