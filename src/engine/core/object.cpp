@@ -61,10 +61,8 @@ WorldPose PoseOf(const Object& o) {
 }
 }  // namespace
 
-Vec3 Transform::Position() const {
-  Object* p = owner_->Parent();
-  if (!p) return localPosition_;
-  WorldPose w = PoseOf(*p);
+Vec3 Transform::WorldPosition() const {
+  WorldPose w = PoseOf(*owner_->Parent());
   return w.position + w.rotation * Vec3::Scale(localPosition_, w.scale);
 }
 
@@ -149,15 +147,11 @@ void Object::SetName(std::string name) {
 }
 
 namespace {
-// Grows whenever any object is shown, hidden or re-parented: cached hierarchy flags older than
-// it are walked again.
-std::atomic<uint64_t> hierarchyEpoch{0};
 void HierarchyChanged() { hierarchyEpoch.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
-bool Object::ActiveInHierarchy() const {
-  const uint64_t epoch = hierarchyEpoch.load(std::memory_order_relaxed);
-  if (activeWalkedAt_ == epoch) return activeInHierarchy_;
+bool Object::WalkActiveInHierarchy() const {
+  const uint64_t epoch = HierarchyEpoch();
   bool active = true;
   for (const Object* o = this; o; o = o->parent_)
     if (!o->active_) {

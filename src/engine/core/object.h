@@ -70,7 +70,7 @@ class Transform {
   void SetLocalScale(Vec3 s);
   void SetLocalEuler(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
-  Vec3 Position() const;
+  inline Vec3 Position() const;
   Quat Rotation() const;
   Vec3 LossyScale() const;
   void SetPosition(Vec3 world);
@@ -96,6 +96,7 @@ class Transform {
  private:
   friend class Object;
   friend class Scene;
+  Vec3 WorldPosition() const;  // Position of an object with a parent
   Object* owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
@@ -211,7 +212,9 @@ class Object {
   bool keepAcrossLoads = false;
 
   bool ActiveSelf() const { return active_; }
-  bool ActiveInHierarchy() const;
+  bool ActiveInHierarchy() const {
+    return activeWalkedAt_ == HierarchyEpoch() ? activeInHierarchy_ : WalkActiveInHierarchy();
+  }
   void SetActive(bool active);
 
   Transform& transform() { return transform_; }
@@ -268,6 +271,8 @@ class Object {
   friend class Game;
   friend class Transform;
   void ActivationChanged(bool wasActive);
+  bool WalkActiveInHierarchy() const;
+  static uint64_t HierarchyEpoch();
 
   Scene* scene_;
   std::string name_;
@@ -285,5 +290,12 @@ class Object {
   std::vector<std::unique_ptr<Component>> components_;
   AliveToken token_;
 };
+
+// Grows whenever any object is shown, hidden or re-parented: cached hierarchy flags older than it
+// are walked again.
+inline std::atomic<uint64_t> hierarchyEpoch{0};
+inline uint64_t Object::HierarchyEpoch() { return hierarchyEpoch.load(std::memory_order_relaxed); }
+
+inline Vec3 Transform::Position() const { return owner_->Parent() ? WorldPosition() : localPosition_; }
 
 }  // namespace eng
