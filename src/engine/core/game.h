@@ -91,10 +91,9 @@ class Game {
   T& State() {
     // Asked many times a frame: a per-type number indexes a vector, no hashing of type names.
     static const size_t index = static_cast<size_t>(KindIndexOf<T>());
-    if (index >= state_.size()) state_.resize(index + 1);
-    auto& slot = state_[index];
-    if (!slot) slot = std::make_shared<T>();
-    return *static_cast<T*>(slot.get());
+    if (index < state_.size())
+      if (void* made = state_[index].get()) return *static_cast<T*>(made);
+    return MakeState<T>(index);
   }
 
   // Off by default; measuring costs two clock reads a frame and two a step.
@@ -108,6 +107,13 @@ class Game {
   size_t PendingRoutines() const { return routines_.size(); }
 
  private:
+  template <class T>
+  [[gnu::noinline]] T& MakeState(size_t index) {
+    if (index >= state_.size()) state_.resize(index + 1);
+    auto& slot = state_[index];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
   void RunFirstFrames();
   void RunPhysicsSteps(float dt);
   void RunFrameCallbacks();

@@ -62,7 +62,13 @@ WorldPose PoseOf(const Object& o) {
 }  // namespace
 
 Vec3 Transform::WorldPosition() const {
-  WorldPose w = PoseOf(*owner_->Parent());
+  const Object& parent = *owner_->Parent();
+  if (!parent.Parent()) {
+    // Under a root, the most common case: the same operations as below, without the walk.
+    const Transform& t = parent.transform();
+    return t.localPosition_ + t.localRotation_ * Vec3::Scale(localPosition_, t.localScale_);
+  }
+  WorldPose w = PoseOf(parent);
   return w.position + w.rotation * Vec3::Scale(localPosition_, w.scale);
 }
 
