@@ -1,5 +1,9 @@
 #include "app/shown_ui.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 #include "app/scene_query.h"
 #include "engine/core/game.h"
 
@@ -8,6 +12,15 @@ namespace dropline {
 namespace {
 
 bool Shown(const eng::Component& c) { return !c.GetObject().Destroyed() && c.GetObject().ActiveInHierarchy(); }
+
+// Whether `text` contains `lowerWord` ignoring case, without copying the label every frame.
+bool ContainsFolded(std::string_view text, std::string_view lowerWord) {
+  const auto fold = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+  };
+  return lowerWord.empty() ||
+         std::search(text.begin(), text.end(), lowerWord.begin(), lowerWord.end(), fold) != text.end();
+}
 
 }  // namespace
 
@@ -36,7 +49,7 @@ std::vector<eng::Button*> ShownUi::Buttons(eng::Scene& scene, const std::string&
   const std::string w = Lower(word);
   for (auto& ref : buttons_) {
     eng::Button* b = ref.Get();
-    if (b && Shown(*b) && (w.empty() || Lower(b->label).find(w) != std::string::npos)) out.push_back(b);
+    if (b && Shown(*b) && ContainsFolded(b->label, w)) out.push_back(b);
   }
   return out;
 }

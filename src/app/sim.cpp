@@ -53,16 +53,16 @@ class SimStats {
 struct RunnerTrack {
   std::string slot;
   eng::Ref<eng::Object> object;
+  // Looked up once: a runner keeps its components for the race.
+  eng::Ref<Climber> climber;
+  eng::Ref<RivalController> rival;
   bool wasDead = false;
   int deaths = 0;
   std::optional<double> finish;
   int unsticks = -1;  // rivals only
 };
 
-const Climber* ClimberOf(const RunnerTrack& r) {
-  const eng::Object* o = r.object.Get();
-  return o ? o->Get<Climber>() : nullptr;
-}
+const Climber* ClimberOf(const RunnerTrack& r) { return r.object.Get() ? r.climber.Get() : nullptr; }
 
 bool ControllerEnabled(const RunnerTrack& r) {
   const Climber* c = ClimberOf(r);
@@ -120,7 +120,7 @@ class RaceRecorder {
     for (auto& r : runners_) {
       eng::Object* o = r.object.Get();
       if (!o || !o->ActiveInHierarchy()) continue;
-      if (auto* n = o->Get<RivalController>()) r.unsticks = n->Unsticks();
+      if (const RivalController* n = r.rival.Get()) r.unsticks = n->Unsticks();
       bool dead = RunnerDead(r);
       if (dead && !r.wasDead && !decided) ++r.deaths;
       r.wasDead = dead;
@@ -182,6 +182,10 @@ class RaceRecorder {
       RunnerTrack t;
       t.slot = kSlotNames[slot];
       t.object = race.runners[slot];
+      if (eng::Object* o = t.object.Get()) {
+        t.climber.Reset(o->Get<Climber>());
+        t.rival.Reset(o->Get<RivalController>());
+      }
       runners_.push_back(std::move(t));
     }
   }

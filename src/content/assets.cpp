@@ -39,16 +39,19 @@ eng::Texture& MakeTexture(eng::Game& game, const std::string& name, int w, int h
   t.name = name;
   t.width = w;
   t.height = h;
-  t.rgba.resize(static_cast<size_t>(w * h * 4));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      Rgb c = pixel(x, y);
-      size_t i = static_cast<size_t>((y * w + x) * 4);
-      t.rgba[i] = Byte(c.r);
-      t.rgba[i + 1] = Byte(c.g);
-      t.rgba[i + 2] = Byte(c.b);
-      t.rgba[i + 3] = Byte(c.a);
-    }
+  t.make = [w, h, pixel] {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Rgb c = pixel(x, y);
+        size_t i = static_cast<size_t>((y * w + x) * 4);
+        rgba[i] = Byte(c.r);
+        rgba[i + 1] = Byte(c.g);
+        rgba[i + 2] = Byte(c.b);
+        rgba[i + 3] = Byte(c.a);
+      }
+    return rgba;
+  };
   return t;
 }
 
@@ -207,7 +210,7 @@ void BuildAssets(eng::Game& game, Library& lib) {
     eng::Texture& t = game.assets().Add<eng::Texture>(name);
     t.name = name;
     t.width = t.height = kWallTextureSize;
-    t.rgba = WallTexturePixels(i);
+    t.make = [i] { return WallTexturePixels(i); };
     lib.courseTextures[static_cast<size_t>(i)] = &t;
   }
   lib.mat1->mainTexture = lib.courseTextures[0];

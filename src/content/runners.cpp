@@ -82,12 +82,13 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
   auto& sphere = wall.Add<eng::SphereCollider>();
   sphere.isTrigger = true;
   sphere.radius = tuning::kWallSensorRadius;
+  sphere.overlapTags = WallSensor::TagsHeard();
   wall.Add<WallSensor>();
 
   Object& side = t.Create("EnemySensor", &root);
   side.tag = tags::kSideSensor;
   side.layer = tuning::kSideSensorLayer;
-  TriggerBox(side, {}, tuning::kSideSensorSize);
+  TriggerBox(side, {}, tuning::kSideSensorSize).overlapTags = SideSensor::TagsHeard();
   side.Add<SideSensor>().wallSensorObject = &wall;
 
   Object& effect = t.Create("HitEffect", &root);
@@ -206,12 +207,14 @@ Object& MakeRival(eng::Scene& t, const Library& lib, int rival) {
   const float light = JumpDrop(phys, tuning::kRivalLightJumpDown, tuning::kRivalJumpBack);
   Object& look = t.Create("LookAhead", &root);
   look.layer = tuning::kRivalLayer;
-  TriggerBox(look, {0, -full, tuning::kLookAheadForward}, tuning::kLookAheadSize);
+  TriggerBox(look, {0, -full, tuning::kLookAheadForward}, tuning::kLookAheadSize).overlapTags =
+      LookAheadSensor::TagsHeard(true);
   auto& obs = look.Add<LookAheadSensor>();
 
   Object& lookDouble = t.Create("LookAheadDouble", &root);
   lookDouble.layer = tuning::kRivalLayer;
-  TriggerBox(lookDouble, {0, -light, tuning::kLookAheadForward}, tuning::kLookAheadSize);
+  TriggerBox(lookDouble, {0, -light, tuning::kLookAheadForward}, tuning::kLookAheadSize).overlapTags =
+      LookAheadSensor::TagsHeard(false);
   lookDouble.Add<LookAheadSensor>().countsCorners = false;
 
   // The rival's rope, from its hands straight up to the top of the wall.

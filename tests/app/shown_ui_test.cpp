@@ -29,6 +29,17 @@ struct UiGame {
 
 using Labels = std::vector<std::string>;
 
+// Any case matches, in the word and in the label; no word lists every button, an unlabelled one too.
+TEST(ShownUi, WordsMatchInAnyCaseAndNoWordMatchesEveryButton) {
+  UiGame g;
+  g.scene().Create("Blank").Add<eng::Button>();
+  g.scene().Create("Shout").Add<eng::Button>().label = "START OVER";
+  EXPECT_EQ(g.Labels(), (Labels{"Start", "Give up", "", "START OVER"}));
+  EXPECT_EQ(g.Labels("start"), (Labels{"Start", "START OVER"}));
+  EXPECT_EQ(g.Labels("t O"), (Labels{"START OVER"}));
+  EXPECT_EQ(g.Labels("overs"), Labels{});
+}
+
 TEST(ShownUi, FindsShownButtonsByWordAndTheShownField) {
   UiGame g;
   EXPECT_EQ(g.Labels(), (Labels{"Start", "Give up"}));

@@ -20,8 +20,9 @@ namespace content = dropline::content;
 // Mean absolute difference of two equally sized pictures, 0 to 255.
 double Difference(const eng::Texture& a, const eng::Texture& b) {
   double sum = 0;
-  for (size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
-  return sum / static_cast<double>(a.rgba.size());
+  const std::vector<uint8_t>&pa = a.Pixels(), &pb = b.Pixels();
+  for (size_t i = 0; i < pa.size(); ++i) sum += std::abs(int(pa[i]) - int(pb[i]));
+  return sum / static_cast<double>(pa.size());
 }
 
 struct Rgb {
@@ -29,7 +30,7 @@ struct Rgb {
 };
 
 Rgb At(const eng::Texture& t, int x, int y) {
-  const uint8_t* p = &t.rgba[static_cast<size_t>((y * t.width + x) * 4)];
+  const uint8_t* p = &t.Pixels()[static_cast<size_t>((y * t.width + x) * 4)];
   return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0};
 }
 
@@ -72,6 +73,26 @@ double RowStep(const eng::Texture& t, int y) {
   return sum / t.width;
 }
 
+// A headless game never draws: the pictures made in code are made when first asked for, whole.
+TEST(ContentAssets, PicturesMadeInCodeWaitUntilAskedFor) {
+  eng::Game game(eng::GameConfig{}, eng::Services{});
+  const content::Library& lib = content::Build(game);
+  for (const eng::Texture* t :
+       {lib.courseTextures[0], lib.courseTextures[5], lib.backgrounds[0]->texture, lib.button->texture}) {
+    SCOPED_TRACE(t->name);
+    EXPECT_TRUE(t->rgba.empty());
+    const size_t bytes = static_cast<size_t>(t->width * t->height * 4);
+    EXPECT_EQ(t->Pixels().size(), bytes);
+    EXPECT_EQ(t->rgba.size(), bytes);
+    EXPECT_FALSE(t->make);
+  }
+  // The same pictures whichever game asks first.
+  eng::Game other(eng::GameConfig{}, eng::Services{});
+  const content::Library& again = content::Build(other);
+  EXPECT_EQ(again.button->texture->Pixels(), lib.button->texture->Pixels());
+  EXPECT_EQ(again.courseTextures[5]->Pixels(), lib.courseTextures[5]->Pixels());
+}
+
 // The wall textures carry a pattern yet stay quiet, repeat without a seam, and each race's wall
 // looks different from the others.
 TEST(ContentAssets, CourseTexturesAreQuietSeamlessAndDistinct) {
@@ -79,7 +100,7 @@ TEST(ContentAssets, CourseTexturesAreQuietSeamlessAndDistinct) {
   const content::Library& lib = content::Build(game);
   for (size_t i = 0; i < lib.courseTextures.size(); ++i) {
     const eng::Texture& t = *lib.courseTextures[i];
-    ASSERT_EQ(t.rgba.size(), static_cast<size_t>(t.width * t.height * 4));
+    ASSERT_EQ(t.Pixels().size(), static_cast<size_t>(t.width * t.height * 4));
     EXPECT_GE(t.width, 128) << t.name << " would be blurry across a wall tile";
     const double mean = Luma(Mean(t));
     double deviation = 0;

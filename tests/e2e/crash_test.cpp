@@ -112,13 +112,13 @@ std::vector<fs::path> AsideFiles(const fs::path& dir) {
   return out;
 }
 
-// Reports the creation of the store's rollback journal, which SQLite makes at the start of
-// every write transaction and removes at its commit.
+// Reports the start of a write: the creation of the store's rollback journal, which SQLite makes
+// at the start of every write transaction and removes at its commit, or a write to its log.
 class JournalWatch {
  public:
-  JournalWatch(const fs::path& dir, std::string name) : name_(std::move(name)) {
+  JournalWatch(const fs::path& dir, const std::string& store) : journal_(store + "-journal"), log_(store + "-wal") {
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_CREATE);
+    if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_MODIFY);
   }
   ~JournalWatch() {
     if (fd_ >= 0) close(fd_);
@@ -151,20 +151,21 @@ class JournalWatch {
     int found = 0;
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (e->len && name_ == e->name) found = 1;
+      if (e->len && ((e->mask & IN_CREATE && journal_ == e->name) || (e->mask & IN_MODIFY && log_ == e->name)))
+        found = 1;
       at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
     }
     return found;
   }
 
-  std::string name_;
+  std::string journal_, log_;
   int fd_ = -1;
 };
 
 struct WorkerResult {
   std::vector<std::string> failures;
   int kills = 0;
-  int journalsLeft = 0;  // kills that landed inside a write
+  int journalsLeft = 0;  // kills that left a journal or a log beside the store
   int racesSeen = 0;
 };
 
@@ -175,7 +176,7 @@ class Worker {
   WorkerResult Run() {
     std::mt19937 rng(0x5eed00u + static_cast<unsigned>(index_));
     std::uniform_int_distribution<int> delayMs(kMinDelayMs, kMaxDelayMs);
-    JournalWatch journal(dir_.path(), store_.filename().string() + "-journal");
+    JournalWatch journal(dir_.path(), store_.filename().string());
     for (int i = 0; i < kKillsPerWorker && result_.failures.size() < kMaxFailures; ++i) {
       const int seed = 1 + index_ * 1000 + i;
       const int delay = delayMs(rng);
@@ -277,8 +278,7 @@ TEST(Crash, KilledAtRandomMomentsTheStoreStaysValidAndTheGamePlaysOn) {
     for (const std::string& failure : r.failures) ADD_FAILURE() << failure;
   }
   EXPECT_EQ(kills, kWorkers * kKillsPerWorker);
-  std::cout << kills << " kills, " << journals << " of them left a journal (inside a write), " << races
-            << " races finished\n";
+  std::cout << kills << " kills, " << journals << " of them left a journal or a log, " << races << " races finished\n";
 }
 
 // The store's fault hook stops the process with SIGKILL right after the N-th write of the

@@ -72,14 +72,26 @@ bool AudioDevice::Open(const AudioSettings& settings, std::ostream& warn) {
     return false;
   }
   channels_ = have.channels > 0 ? have.channels : 1;
-  mixer_ = std::make_unique<eng::audio::Mixer>(content::BuildSoundBank(have.freq));
-  Apply(settings);
-  SDL_PauseAudioDevice(device_, 0);
+  settings_ = settings;
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads.
+  std::promise<std::shared_ptr<eng::audio::SoundBank>> made;
+  made.set_value(content::BuildSoundBank(have.freq));
+  sounds_ = made.get_future();
+#else
+  sounds_ = std::async(std::launch::async, content::BuildSoundBank, have.freq);
+#endif
   return true;
 }
 
 std::unique_ptr<eng::Audio> AudioDevice::MakeService() {
-  if (!mixer_) return nullptr;
+  if (!device_) return nullptr;
+  if (!mixer_) {
+    if (!sounds_.valid()) return nullptr;
+    mixer_ = std::make_unique<eng::audio::Mixer>(sounds_.get());
+    Apply(settings_);
+    SDL_PauseAudioDevice(device_, 0);  // the callback mixes from here on
+  }
   return std::make_unique<eng::audio::MixerAudio>(*mixer_);
 }
 

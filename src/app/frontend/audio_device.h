@@ -3,6 +3,7 @@
 // thread; the game thread only posts events. Without a device the game plays silently.
 #include <SDL.h>
 
+#include <future>
 #include <iosfwd>
 #include <memory>
 
@@ -19,10 +20,12 @@ class AudioDevice {
   AudioDevice& operator=(const AudioDevice&) = delete;
   ~AudioDevice();
 
-  // Opens the default device and makes the sounds at its rate. False, after one line on
-  // `warn`, when there is no device: the game then runs silent.
+  // Opens the default device and starts making the sounds at its rate, on a thread of their
+  // own where there are threads: a tenth of a second of synthesis that the window's opening
+  // hides. False, after one line on `warn`, when there is no device: the game then runs silent.
   bool Open(const AudioSettings& settings, std::ostream& warn);
-  // The service the game calls; null when no device is open. Must not outlive this device.
+  // The service the game calls, once the sounds are made (it waits for them); null when no
+  // device is open. Must not outlive this device.
   std::unique_ptr<eng::Audio> MakeService();
   void Apply(const AudioSettings& settings);
 
@@ -31,6 +34,8 @@ class AudioDevice {
 
   SDL_AudioDeviceID device_ = 0;
   int channels_ = 2;
+  AudioSettings settings_;
+  std::future<std::shared_ptr<eng::audio::SoundBank>> sounds_;
   std::unique_ptr<eng::audio::Mixer> mixer_;
 };
 

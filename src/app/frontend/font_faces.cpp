@@ -2,7 +2,13 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace dropline {
 
@@ -16,13 +22,44 @@ float BoxAdvance(float r) { return std::round(r * 0.62f); }
 
 bool FontFaces::Open(File& f, const char* path) {
   f.tried = true;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  f.ok =
-      !f.bytes.empty() && stbtt_InitFont(&f.info, f.bytes.data(), stbtt_GetFontOffsetForIndex(f.bytes.data(), 0)) != 0;
-  if (!f.ok) f.bytes.clear();
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m != MAP_FAILED) {
+      f.mapped = m;
+      f.data = {static_cast<const unsigned char*>(m), static_cast<size_t>(st.st_size)};
+    }
+  }
+  close(fd);
+#else
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  if (size > 0) {
+    f.bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    if (in.read(reinterpret_cast<char*>(f.bytes.data()), size)) f.data = f.bytes;
+  }
+#endif
+  f.ok = !f.data.empty() && stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0)) != 0;
+  if (!f.ok) Close(f);
   return f.ok;
+}
+
+void FontFaces::Close(File& f) {
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+  if (f.mapped) munmap(f.mapped, f.data.size());
+#endif
+  f.mapped = nullptr;
+  f.bytes.clear();
+  f.data = {};
+  f.ok = false;
+}
+
+FontFaces::~FontFaces() {
+  for (File* f : {&regular_, &bold_, &fallback_}) Close(*f);
 }
 
 bool FontFaces::Load(std::string& warning) {
@@ -37,8 +74,8 @@ FontFaces::File& FontFaces::Get(FontFace face) {
   return face == FontFace::Regular ? regular_ : face == FontFace::Bold ? bold_ : fallback_;
 }
 
-const std::vector<unsigned char>& FontFaces::Data(FontFace face) const {
-  return face == FontFace::Regular ? regular_.bytes : face == FontFace::Bold ? bold_.bytes : fallback_.bytes;
+std::span<const unsigned char> FontFaces::Data(FontFace face) const {
+  return face == FontFace::Regular ? regular_.data : face == FontFace::Bold ? bold_.data : fallback_.data;
 }
 
 FontFace FontFaces::FaceFor(bool bold, uint32_t cp) {

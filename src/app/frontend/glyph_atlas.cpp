@@ -37,6 +37,14 @@ void PaintBox(unsigned char* alpha, int atlasWidth, const ImFontAtlasCustomRect&
     }
 }
 
+// ImGui copies a font file for every font added to the atlas unless the atlas owns it, and
+// frees what it owns when cleared. Every size and weight shares the files of FontFaces, so they
+// are added as owned (no copies: five fonts would be 4 MiB of them) and taken back before any
+// clear, which then frees nothing.
+void KeepFontData(ImFontAtlas& atlas) {
+  for (ImFontConfig& cfg : atlas.ConfigData) cfg.FontDataOwnedByAtlas = false;
+}
+
 }  // namespace
 
 bool GlyphAtlas::Init(std::string& warning) {
@@ -46,6 +54,7 @@ bool GlyphAtlas::Init(std::string& warning) {
 }
 
 GlyphAtlas::~GlyphAtlas() {
+  if (ImGui::GetCurrentContext()) KeepFontData(*ImGui::GetIO().Fonts);
   if (texture_) glDeleteTextures(1, &texture_);
 }
 
@@ -102,6 +111,7 @@ void GlyphAtlas::Update() {
 void GlyphAtlas::Build() {
   ImGuiIO& io = ImGui::GetIO();
   ImFontAtlas& atlas = *io.Fonts;
+  KeepFontData(atlas);
   atlas.Clear();
   atlas.Flags |= ImFontAtlasFlags_NoMouseCursors;
   built_.clear();
@@ -125,17 +135,17 @@ void GlyphAtlas::Build() {
       own.push_back(0);
       ranges_.push_back(std::move(own));
       ImFontConfig cfg;
-      cfg.FontDataOwnedByAtlas = false;
+      cfg.FontDataOwnedByAtlas = true;  // not so: see KeepFontData
       cfg.OversampleH = cfg.OversampleV = 1;
       cfg.PixelSnapH = true;
-      const std::vector<unsigned char>& data = faces_.Data(bold ? FontFace::Bold : FontFace::Regular);
+      const std::span<const unsigned char> data = faces_.Data(bold ? FontFace::Bold : FontFace::Regular);
       ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(data.data()), static_cast<int>(data.size()),
                                                 r, &cfg, ranges_.back().data());
       if (!fallback.empty()) {
         fallback.push_back(0);
         ranges_.push_back(std::move(fallback));
         cfg.MergeMode = true;
-        const std::vector<unsigned char>& more = faces_.Data(FontFace::Fallback);
+        const std::span<const unsigned char> more = faces_.Data(FontFace::Fallback);
         atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(more.data()), static_cast<int>(more.size()), r, &cfg,
                                    ranges_.back().data());
       }

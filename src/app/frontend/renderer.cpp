@@ -296,22 +296,8 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(2, vbos);
 }
 
-bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
+void SceneRenderer::Init(TextureCache& textures) {
   textures_ = &textures;
-  litProgram_ = LinkShaderProgram(kLitVs, kLitFs, error);
-  skyProgram_ = LinkShaderProgram(kSkyVs, kSkyFs, error);
-  particleProgram_ = LinkShaderProgram(kParticleVs, kParticleFs, error);
-  if (!litProgram_ || !skyProgram_ || !particleProgram_) return false;
-
-  auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  lit_ = {U(litProgram_, "u_model"),      U(litProgram_, "u_viewProj"),     U(litProgram_, "u_normalMat"),
-          U(litProgram_, "u_shapeScale"), U(litProgram_, "u_capsuleExtra"), U(litProgram_, "u_uv"),
-          U(litProgram_, "u_color"),      U(litProgram_, "u_emission"),     U(litProgram_, "u_ambient"),
-          U(litProgram_, "u_lightDir"),   U(litProgram_, "u_useTex"),       U(litProgram_, "u_unlit"),
-          U(litProgram_, "u_tex")};
-  sky_ = {U(skyProgram_, "u_top"), U(skyProgram_, "u_bottom")};
-  part_ = {U(particleProgram_, "u_viewProj"), -1, -1};
-
   glGenVertexArrays(2, meshVao_);
   glGenBuffers(2, meshVbo_);
   glGenBuffers(2, meshEbo_);
@@ -329,8 +315,6 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
     meshCount_[m] = static_cast<GLsizei>(idx.size());
     LitVertexLayout();
   }
-
-  if (!rounds_.Init(meshVbo_[1], meshEbo_[1], meshCount_[1], error)) return false;
 
   glGenVertexArrays(1, &lineVao_);
   glGenBuffers(1, &lineVbo_);
@@ -357,7 +341,25 @@ bool SceneRenderer::Init(TextureCache& textures, std::string& error) {
   transparent_.reserve(256);
   lineVerts_.reserve(64);
   particleVerts_.reserve(6 * 1024);
-  return true;
+}
+
+bool SceneRenderer::Compile(std::string& error) {
+  if (compiled_) return true;
+  litProgram_ = LinkShaderProgram(kLitVs, kLitFs, error);
+  skyProgram_ = LinkShaderProgram(kSkyVs, kSkyFs, error);
+  particleProgram_ = LinkShaderProgram(kParticleVs, kParticleFs, error);
+  if (!litProgram_ || !skyProgram_ || !particleProgram_) return false;
+
+  auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  lit_ = {U(litProgram_, "u_model"),      U(litProgram_, "u_viewProj"),     U(litProgram_, "u_normalMat"),
+          U(litProgram_, "u_shapeScale"), U(litProgram_, "u_capsuleExtra"), U(litProgram_, "u_uv"),
+          U(litProgram_, "u_color"),      U(litProgram_, "u_emission"),     U(litProgram_, "u_ambient"),
+          U(litProgram_, "u_lightDir"),   U(litProgram_, "u_useTex"),       U(litProgram_, "u_unlit"),
+          U(litProgram_, "u_tex")};
+  sky_ = {U(skyProgram_, "u_top"), U(skyProgram_, "u_bottom")};
+  part_ = {U(particleProgram_, "u_viewProj"), -1, -1};
+  compiled_ = rounds_.Init(meshVbo_[1], meshEbo_[1], meshCount_[1], error);
+  return compiled_;
 }
 
 void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
@@ -612,7 +614,7 @@ void SceneRenderer::TakeRoundInstances(std::vector<Item>& items) {
 }
 
 void SceneRenderer::Draw(eng::Game& game, int width, int height) {
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0 || !compiled_) return;
   eng::Scene& scene = game.scene();
 
   // Camera: the scene's main camera object, else a view of the origin from behind.

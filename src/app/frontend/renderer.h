@@ -27,9 +27,13 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
   ~SceneRenderer();
 
-  // Compiles shaders and builds meshes; false (with a reason) when the GL context cannot.
-  bool Init(TextureCache& textures, std::string& error);
-  // Draws the game's current scene into the bound framebuffer of the given pixel size.
+  // Builds the meshes and buffers.
+  void Init(TextureCache& textures);
+  // Compiles the shaders, once; false (with a reason) when the GL context cannot. Apart from
+  // Init because a first frame under an opaque menu draws no scene and need not wait for them.
+  bool Compile(std::string& error);
+  // Draws the game's current scene into the bound framebuffer of the given pixel size; nothing
+  // before Compile has succeeded.
   void Draw(eng::Game& game, int width, int height);
 
  private:
@@ -64,6 +68,7 @@ class SceneRenderer {
   TextureCache* textures_ = nullptr;
   MeshCache meshes_;
   GLuint litProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
+  bool compiled_ = false;
   GLuint meshVao_[2] = {0, 0}, meshVbo_[2] = {0, 0}, meshEbo_[2] = {0, 0};
   GLsizei meshCount_[2] = {0, 0};
   GLuint lineVao_ = 0, lineVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, skyVao_ = 0;

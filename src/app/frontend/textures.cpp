@@ -1,5 +1,7 @@
 #include "app/frontend/textures.h"
 
+#include "app/frontend/mip_chain.h"
+
 #include "stb_image.h"
 
 namespace dropline {
@@ -9,9 +11,7 @@ namespace {
 GLuint Upload(const uint8_t* rgba, int width, int height, GLuint id) {
   if (id == 0) glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  UploadMipChain(rgba, width, height);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Repeat so that material offsets scroll textures (the ropes).
@@ -32,7 +32,7 @@ TextureCache::~TextureCache() {
 GLuint TextureCache::Get(const eng::Texture* texture) {
   if (!texture || texture->width <= 0 || texture->height <= 0) return 0;
   const size_t bytes = static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4;
-  if (texture->rgba.size() < bytes) return 0;
+  if (texture->Pixels().size() < bytes) return 0;
   Entry& e = textures_[texture];
   // Re-upload only when the pixels were replaced, not every frame.
   if (e.id == 0 || e.data != texture->rgba.data() || e.bytes != texture->rgba.size() || e.width != texture->width ||

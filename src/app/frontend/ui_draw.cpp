@@ -48,7 +48,7 @@ int LimitBytes(ImGuiInputTextCallbackData* data) {
 }  // namespace
 
 eng::Color UiDrawer::AverageColour(const eng::Texture* texture) {
-  if (!texture || texture->rgba.empty()) return {1, 1, 1, 1};
+  if (!texture || texture->Pixels().empty()) return {1, 1, 1, 1};
   auto it = averages_.find(texture);
   if (it != averages_.end()) return it->second;
   double sum[4] = {0, 0, 0, 0};

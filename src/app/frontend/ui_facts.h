@@ -2,6 +2,7 @@
 // What the UI of a frame shows, worked out from the scene alone (no display needed): whether
 // an opaque picture covers the whole window, so the 3D scene under it cannot be seen, and a
 // signature of everything the UI would draw, so an unchanged menu need not be drawn again.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,13 +56,15 @@ struct Hasher {
 
 inline bool Enabled(const eng::Component* c) { return c && c->Enabled(); }
 
+inline long Pixels(float v) { return std::lround(v); }
+
 }  // namespace ui_facts_detail
 
 inline bool UiInspector::Opaque(const eng::Image& image) {
   eng::Color c = image.color;
   if (image.sprite) {
     const eng::Texture* t = image.sprite->texture;
-    if (!t || t->rgba.empty()) return false;  // a picture file's pixels are not known here
+    if (!t || t->Pixels().empty()) return false;  // a picture file's pixels are not known here
     c.a *= image.sprite->tint.a;
     auto [it, added] = opaqueTextures_.try_emplace(t, true);
     if (added)
@@ -80,11 +83,13 @@ inline void UiInspector::Visit(const eng::Object& o, eng::Vec2 window, UiFacts& 
   const eng::CanvasRect cr = eng::ComputeCanvasRect(o);
   const WindowRect r = CanvasToWindow(cr, window);
   ui_facts_detail::Hasher h{facts.signature};
-  h.Add(r.x);
-  h.Add(r.y);
-  h.Add(r.w);
-  h.Add(r.h);
-  h.Add(cr.scale.y);
+  // Edges and text sizes in whole pixels: a step smaller than a pixel (most steps of a slow
+  // pulse) is not a change a player can see, and need not be drawn.
+  using ui_facts_detail::Pixels;
+  h.Add(Pixels(r.x));
+  h.Add(Pixels(r.y));
+  h.Add(Pixels(r.x + r.w));
+  h.Add(Pixels(r.y + r.h));
   if (const auto* image = o.Get<eng::Image>(); ui_facts_detail::Enabled(image)) {
     h.Add(image->sprite);
     h.Add(image->color);
@@ -98,7 +103,7 @@ inline void UiInspector::Visit(const eng::Object& o, eng::Vec2 window, UiFacts& 
   if (const auto* label = o.Get<eng::TextLabel>(); ui_facts_detail::Enabled(label)) {
     h.Add(label->text);
     h.Add(label->font);
-    h.Add(label->fontSize);
+    h.Add(Pixels(label->fontSize * CanvasScale(window) * std::fabs(cr.scale.y)));
     h.Add(label->color);
     h.Add(label->align);
   }

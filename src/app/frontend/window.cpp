@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -34,6 +35,7 @@
 #include "app/quit.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
+#include "content/wall_textures.h"
 #include "imgui.h"
 
 #include "stb_image_write.h"
@@ -124,12 +126,6 @@ void PaceFrame(Uint64& deadline, Uint64 frameTicks) {
   if (ms > 0) SDL_Delay(ms);
 }
 
-void ClearFrame(int width, int height) {
-  glViewport(0, 0, width, height);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
 class SdlSession {
  public:
   ~SdlSession() {
@@ -168,6 +164,9 @@ int RunWindow(const PlayOptions& options) {
   // The bot plays for screenshots, and when asked for one that does more than stand by.
   const bool botDrives = !noBot && (screenshot || botKind != BotKind::Idle);
 
+  // The course's rock textures take some 25 ms of noise to make while the window takes about
+  // 100 ms to open (mostly loading the GL driver): both at once. The host finds them made.
+  const auto walls = std::async(std::launch::async, [] { content::WallTexturePixels(0); });
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   // SDL would turn the signals into a bare quit; ours make them a focus loss first.
@@ -188,6 +187,11 @@ int RunWindow(const PlayOptions& options) {
     return 1;
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // rumble only; fine if there is none
+  // The sounds are made while the window opens.
+  const std::string settingsPath = AudioSettingsPath(options.prefsPath);
+  AudioSettings settings = LoadAudioSettings(settingsPath, std::cerr);
+  AudioDevice audio;
+  const bool sound = audio.Open(settings, std::cerr);
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -224,10 +228,7 @@ int RunWindow(const PlayOptions& options) {
     problem.clear();
     ImGui_ImplSDL2_InitForOpenGL(sdl.window, sdl.context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!renderer.Init(textures, problem)) {
-      std::cerr << "dropline: the OpenGL renderer failed: " << problem << '\n';
-      exitCode = 1;
-    }
+    renderer.Init(textures);
 
     HostOptions hostOptions;
     hostOptions.prefsPath = options.prefsPath;  // resolved by the command line (eng::ResolvePrefsPath)
@@ -236,13 +237,10 @@ int RunWindow(const PlayOptions& options) {
     SdlHaptics* rumble = haptics.get();
     hostOptions.haptics = std::move(haptics);
     // The device outlives the host: the game's audio service posts into its mixer.
-    const std::string settingsPath = AudioSettingsPath(options.prefsPath);
-    AudioSettings settings = LoadAudioSettings(settingsPath, std::cerr);
-    AudioDevice audio;
-    if (exitCode == 0 && audio.Open(settings, std::cerr)) hostOptions.audio = audio.MakeService();
+    if (sound) hostOptions.audio = audio.MakeService();
     const uint64_t botSeed = hostOptions.seed;
-    std::unique_ptr<Host> host = exitCode == 0 ? CreateHost(std::move(hostOptions), std::cerr) : nullptr;
-    if (exitCode == 0 && (!host || !host->game)) {
+    std::unique_ptr<Host> host = CreateHost(std::move(hostOptions), std::cerr);
+    if (!host || !host->game) {
       std::cerr << "dropline: the game could not start\n";
       exitCode = 1;
     }
@@ -266,6 +264,15 @@ int RunWindow(const PlayOptions& options) {
         SaveAudioSettings(settingsPath, s, std::cerr);
       };
       PlaySession session(game, settings, std::move(hooks));
+      // The scene's shaders wait until the first frame is shown (under the opaque first menu it
+      // draws no scene): they are compiled in the first idle frame after it, or by the first
+      // frame that draws the scene.
+      auto sceneReady = [&] {
+        if (renderer.Compile(problem)) return true;
+        std::cerr << "dropline: the OpenGL renderer failed: " << problem << '\n';
+        exitCode = 1;
+        return false;
+      };
       bool running = true, minimised = false, focused = true;
       const double startTime = game.Time();
       const Uint64 wallStart = SDL_GetPerformanceCounter();
@@ -402,13 +409,17 @@ int RunWindow(const PlayOptions& options) {
         // The pause menu is drawn over the UI; its being up counts in what the frame shows.
         const uint64_t shown = uiFacts.signature ^ (session.Paused() ? 0x9e3779b97f4a7c15ull : 0);
         if (!redraw.Due(!uiFacts.coversWindow, hadEvent, shown) && !lastFrame) {
+          if (stats.Count() > 0 && !sceneReady()) break;
           PaceFrame(deadline, kFrameTicks);
           continue;
         }
         int fbW = 0, fbH = 0;
         SDL_GL_GetDrawableSize(sdl.window, &fbW, &fbH);
-        if (uiFacts.coversWindow) ClearFrame(fbW, fbH);
-        else renderer.Draw(game, fbW, fbH);
+        // Under the covering picture every pixel is the picture's: not even a clear is needed.
+        if (!uiFacts.coversWindow) {
+          if (!sceneReady()) break;
+          renderer.Draw(game, fbW, fbH);
+        }
         if (session.Paused()) ui.NeedDefaultFont(PauseOverlayTexts(session.Settings()));
         ui.Prepare(game.scene(), win);
         ImGui_ImplOpenGL3_NewFrame();

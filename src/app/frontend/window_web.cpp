@@ -302,7 +302,8 @@ int RunWindow(const PlayOptions& options) {
   problem.clear();
   ImGui_ImplSDL2_InitForOpenGL(s->window, s->context);
   ImGui_ImplOpenGL3_Init("#version 300 es");
-  if (!s->renderer.Init(s->textures, problem)) {
+  s->renderer.Init(s->textures);
+  if (!s->renderer.Compile(problem)) {
     std::cerr << "dropline: the WebGL renderer failed: " << problem << '\n';
     return 1;
   }

@@ -40,6 +40,7 @@ Collider::Collider(const Collider& o)
       friction(o.friction),
       restitution(o.restitution),
       center(o.center),
+      overlapTags(o.overlapTags),
       impl(nullptr) {}
 
 void Collider::Attached() { scene().Physics().Add(*this); }

@@ -3,6 +3,7 @@
 // no Bullet type appears outside this folder.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/math.h"
@@ -62,6 +63,10 @@ class Collider : public Component {
   float friction = 0.0f;
   float restitution = 0.0f;
   Vec3 center{};  // offset in the object's own frame
+  // A trigger that listens for some tags only: its overlaps with colliders whose object's tag is
+  // not listed reach neither side, and the contact pass skips them where no body takes part.
+  // Empty: all are heard.
+  std::vector<std::string> overlapTags;
 
   const std::string& Tag() const { return GetObject().tag; }
   // The rigid body this collider moves with: on its object or the nearest ancestor.

@@ -82,6 +82,9 @@ struct ColliderRec {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;       // static colliders and followers
   btTransform local = btTransform::getIdentity();  // part or follower: pose in the body's frame
+  // Follower: its bounds were taken at this pose since the last step's own bounds pass.
+  bool boundsFresh = false;
+  btTransform boundsPose = btTransform::getIdentity();
 };
 
 struct BodyRec {
@@ -118,6 +121,63 @@ struct Probe {
   bool quiet = false;  // static, in the world, nothing pending
 };
 
+// A trigger with a tag list cares only about colliders tagged from it.
+bool Ignores(const ColliderRec& self, const Object& other) {
+  if (!self.trigger || !self.c) return false;
+  const std::vector<std::string>& tags = self.c->overlapTags;
+  return !tags.empty() && std::find(tags.begin(), tags.end(), other.tag) == tags.end();
+}
+bool Unheard(const ColliderRec& a, const ColliderRec& b) {
+  return a.c && b.c && (Ignores(a, b.c->GetObject()) || Ignores(b, a.c->GetObject()));
+}
+
+// Overlaps that no side listens to are left out of the contact pass. Such a pair is still made
+// and still gets its first test, which is where Bullet makes the pair's contact list: the pair
+// and contact lists, and with them the order solid contacts are solved in, stay as they were.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (pair.m_algorithm) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Only collider against collider: a body's compound makes its parts' contact lists later.
+    if (a->getUserIndex() == kColliderObject && b->getUserIndex() == kColliderObject &&
+        Unheard(*static_cast<const ColliderRec*>(a->getUserPointer()),
+                *static_cast<const ColliderRec*>(b->getUserPointer())))
+      return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Bullet's bounds pass, minus followers whose bounds were already taken at their current pose
+// after the last step: taking them again would change nothing in the broadphase.
+class World : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!m_forceUpdateAllAabbs && !o->isActive()) continue;  // resting static colliders
+      if (o->getUserIndex() == kColliderObject) {
+        // Only followers are marked, and they never rest.
+        auto* r = static_cast<ColliderRec*>(o->getUserPointer());
+        const bool fresh = r->boundsFresh && r->boundsPose == o->getWorldTransform();
+        r->boundsFresh = false;
+        if (fresh) continue;
+      }
+      updateSingleAabb(o);
+    }
+  }
+};
+
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, written
+// through when made: 4 MiB resident for every world. A race of ours holds under 30 manifolds at
+// a time, and past its pools Bullet takes memory from the heap, with the same results.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
@@ -127,6 +187,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     gCalculateCombinedRestitutionCallback = &MeanRestitution;
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(this);
+    dispatcher.setNearCallback(&NearCallback);
   }
   ~Impl() override {
     for (auto& b : bodies)
@@ -137,11 +198,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{SmallPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  World world{&dispatcher, &broadphase, &solver, &config};
 
   struct Entry {
     Probe probe;
@@ -298,6 +359,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       r.object->setUserPointer(&r);
     }
     btCollisionObject& o = *r.object;
+    r.boundsFresh = false;
     o.setCollisionShape(r.shape.get());
     int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -363,7 +425,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
         if (r.kind == Kind::Part) r.body->propsDirty = true;
       }
-      if (refilterLayers >> r.layer & 1u && r.kind != Kind::Part) world.refreshBroadphaseProxy(r.object.get());
+      if (refilterLayers >> r.layer & 1u && r.kind != Kind::Part) {
+        world.refreshBroadphaseProxy(r.object.get());
+        r.boundsFresh = false;
+      }
       switch (r.kind) {
         case Kind::Static:
           if (moved) {
@@ -575,7 +640,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     const btTransform& pose = b.body->getWorldTransform();
     for (ColliderRec* f : b.followers) {
       f->object->setWorldTransform(pose * f->local);
-      if (updateBounds) world.updateSingleAabb(f->object.get());
+      if (!updateBounds) continue;
+      world.updateSingleAabb(f->object.get());
+      f->boundsFresh = true;
+      f->boundsPose = f->object->getWorldTransform();
     }
   }
 
@@ -617,7 +685,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       const btManifoldPoint& pt = m->getContactPoint(0);
       ColliderRec* a = Resolve(m->getBody0(), pt.m_index0);
       ColliderRec* b = Resolve(m->getBody1(), pt.m_index1);
-      if (!a || !b || a == b) continue;
+      if (!a || !b || a == b || Unheard(*a, *b)) continue;
       current.push_back(Key(a->id, b->id, a->trigger || b->trigger));
     }
     std::sort(current.begin(), current.end());
@@ -712,8 +780,11 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() != kColliderObject) return true;  // a body's parts are tested one by one
-    return (mask >> static_cast<const ColliderRec*>(o->getUserPointer())->layer) & 1u;
+    if (o->getUserIndex() == kColliderObject)
+      return (mask >> static_cast<const ColliderRec*>(o->getUserPointer())->layer) & 1u;
+    // A body's parts are tested one by one; a body with none on the mask's layers is passed by.
+    const auto& parts = static_cast<const BodyRec*>(o->getUserPointer())->parts;
+    return std::any_of(parts.begin(), parts.end(), [&](const ColliderRec* p) { return (mask >> p->layer) & 1u; });
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

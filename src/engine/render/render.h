@@ -2,6 +2,7 @@
 // Render data: plain values that the renderer reads. Nothing here draws.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,17 @@ namespace eng {
 struct Texture {
   std::string name;
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // width × height × 4, row 0 at the top
+  // width × height × 4, row 0 at the top. Pixels costly to make are made when first drawn (a
+  // headless game never draws them): the renderer asks Pixels(), which makes them into rgba.
+  mutable std::vector<uint8_t> rgba;
+  mutable std::function<std::vector<uint8_t>()> make;
+  const std::vector<uint8_t>& Pixels() const {
+    if (make) {
+      rgba = make();
+      make = nullptr;
+    }
+    return rgba;
+  }
 };
 
 // A named image: either a region of a texture made in code, or a picture file on disk.

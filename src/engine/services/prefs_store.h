@@ -84,7 +84,8 @@ class MemoryPrefsStore : public PrefsStore {
 // The SQLite store: one table prefs(key TEXT PRIMARY KEY, type 'int'|'text', value). Reads come
 // from a mirror loaded at open and taken in again when another process has committed (checked by
 // Refresh), so no read touches the file. Every write outside a Batch, and every Batch, is one
-// transaction with synchronous=FULL, on disk when the call returns. A write that cannot get the
+// transaction with synchronous=FULL, on disk when the call returns (the game's connection commits
+// through the write-ahead log; the file is left in the rollback journal's format). A write that cannot get the
 // lock in time stays queued in memory (reads see it), is retried at the next write and at
 // destruction, and one line on stderr says so. Created only through OpenPrefsStore and
 // OpenPrefsForTool.

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
 
 #include "engine/services/prefs_store.h"
 #include "engine/services/sqlite_store_impl.h"
@@ -55,7 +56,8 @@ Attempt FailRead(Attempt a, int rc) {
     a.reason = "it is locked by another program";
     return a;
   }
-  if (rc == SQLITE_READONLY_ROLLBACK) return Fail(std::move(a), Outcome::NeedsRecovery, rc);
+  if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY || rc == SQLITE_READONLY_CANTINIT)
+    return Fail(std::move(a), Outcome::NeedsRecovery, rc);
   return Fail(std::move(a), IsWriteProblem(rc) ? Outcome::NotWritable : Outcome::NotAStore, rc);
 }
 
@@ -180,7 +182,23 @@ std::string MoveAside(const std::string& path, std::error_code& error) {
   return aside;
 }
 
+// A race commits a few times, each on disk before it returns. The write-ahead log makes such a
+// commit one sync of the log where the rollback journal needs four. Not in the browser: there the
+// file system keeps files in memory, and the store's watcher sees a write by its journal.
+void UseWriteAheadLog(SqlitePrefsStore::Impl& s) {
+#ifndef __EMSCRIPTEN__
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(s.db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) != SQLITE_OK) return;
+  if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
+    s.writeAheadLog = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "wal";
+  sqlite3_finalize(stmt);
+#else
+  (void)s;
+#endif
+}
+
 std::unique_ptr<PrefsStore> Finish(Attempt a, StoreClaim claim, const PrefsOpenOptions& options) {
+  if (!options.forTool && a.impl->put) UseWriteAheadLog(*a.impl);
   a.impl->claim = std::move(claim);
   a.impl->options = options;
   return std::make_unique<SqlitePrefsStore>(std::move(a.impl));

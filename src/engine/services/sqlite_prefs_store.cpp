@@ -62,6 +62,13 @@ std::optional<PrefsStore::Entry> DecodeRow(sqlite3_stmt* stmt, int keyCol) {
 
 SqlitePrefsStore::Impl::~Impl() {
   for (sqlite3_stmt* s : {put, del, delAll, all, version}) sqlite3_finalize(s);
+  // At rest the store is back in the rollback journal's format, which opens anywhere, a
+  // read-only folder included. Another connection still open keeps it in WAL for now; the last
+  // one to close folds the log into the file either way.
+  if (writeAheadLog) {
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  }
   sqlite3_close(db);
   claim.Release();
 }

@@ -34,6 +34,9 @@ struct SqlitePrefsStore::Impl {
   std::map<std::string, std::optional<PrefsStore::Entry>> pending;
   bool clearAll = false;
   int batchDepth = 0;
+  // The game's connection commits through the write-ahead log; closing returns the file to the
+  // rollback journal.
+  bool writeAheadLog = false;
 
   PrefsOpenOptions options;
   sqlite3_int64 dataVersion = -1;

@@ -30,6 +30,11 @@ void LookAheadSensor::Report(bool nowClear) {
   pending_.emplace_back(game().Time(), nowClear);
 }
 
+std::vector<std::string> LookAheadSensor::TagsHeard(bool countsCorners) {
+  if (countsCorners) return {tags::kObstacle, tags::kCorner};
+  return {tags::kObstacle};
+}
+
 bool LookAheadSensor::Counts(const std::string& tag) const {
   return tag == tags::kObstacle || (countsCorners && tag == tags::kCorner);
 }

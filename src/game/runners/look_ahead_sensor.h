@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,8 @@ class LookAheadSensor : public eng::Cloneable<LookAheadSensor, eng::Behaviour> {
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerLeave(eng::Collider& other) override;
   size_t Count() const { return inside_.size(); }
+  // What Counts() reads: the volume's overlaps with anything else are left out.
+  static std::vector<std::string> TagsHeard(bool countsCorners);
 
  private:
   bool Counts(const std::string& tag) const;

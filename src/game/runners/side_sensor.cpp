@@ -23,6 +23,8 @@ void SideSensor::OnFrame() {
   onGround = wallSensor_->onGround;
 }
 
+std::vector<std::string> SideSensor::TagsHeard() { return {tags::kSideSensor}; }
+
 void SideSensor::OnTriggerEnter(eng::Collider& other) {
   if (other.Tag() != tags::kSideSensor) return;
   SideSensor* theirs = other.GetObject().Get<SideSensor>();

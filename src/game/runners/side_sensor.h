@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/behaviour.h"
 
 namespace dropline {
@@ -17,6 +20,8 @@ class SideSensor : public eng::Cloneable<SideSensor, eng::Behaviour> {
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnTriggerEnter(eng::Collider& other) override;
+  // Only other side sensors count: the volume's overlaps with anything else are left out.
+  static std::vector<std::string> TagsHeard();
   void RemapRefs(const eng::RefRemap& r) override { r(wallSensorObject); }
 
  private:

@@ -25,6 +25,11 @@ void WallSensor::OnTriggerEnter(eng::Collider& other) {
   if (tag == tags::kObstacle) touchedObstacle = true;
 }
 
+std::vector<std::string> WallSensor::TagsHeard() {
+  return {tags::kTerrain,    tags::kWall,       tags::kRightWall, tags::kCorner,  tags::kRightWallDouble,
+          tags::kWallDouble, tags::kDetectFall, tags::kUpCorner,  tags::kObstacle};
+}
+
 void WallSensor::OnTriggerLeave(eng::Collider& other) {
   if (other.Tag() == tags::kCorner) onCorner = false;
 }

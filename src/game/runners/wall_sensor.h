@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/behaviour.h"
 
 namespace dropline {
@@ -18,6 +21,8 @@ class WallSensor : public eng::Cloneable<WallSensor, eng::Behaviour> {
 
   void OnTriggerEnter(eng::Collider& other) override;
   void OnTriggerLeave(eng::Collider& other) override;
+  // Every tag the two callbacks read: the volume's overlaps with anything else are left out.
+  static std::vector<std::string> TagsHeard();
 
   // The runner has left the wall (a push-off or a hit); the next wall contact sets it again.
   void LeaveWall() { onWall = false; }

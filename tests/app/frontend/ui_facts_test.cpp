@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/frontend/redraw_policy.h"
 #include "engine/core/game.h"
 
@@ -14,8 +16,8 @@ struct UiScene {
   eng::Game game{eng::GameConfig{}, eng::Services{}};
   eng::Object* canvas = nullptr;
   UiInspector inspector;
-  eng::Texture solid{"solid", 2, 1, {9, 9, 9, 255, 9, 9, 9, 255}};
-  eng::Texture holed{"holed", 2, 1, {9, 9, 9, 255, 9, 9, 9, 0}};
+  eng::Texture solid{"solid", 2, 1, {9, 9, 9, 255, 9, 9, 9, 255}, {}};
+  eng::Texture holed{"holed", 2, 1, {9, 9, 9, 255, 9, 9, 9, 0}, {}};
   eng::Sprite solidSprite{"s", &solid, "", {1, 1, 1, 1}};
   eng::Sprite holedSprite{"h", &holed, "", {1, 1, 1, 1}};
 
@@ -103,6 +105,44 @@ TEST(UiFacts, TheSignatureChangesWithWhatIsDrawnAndOnlyThen) {
   }
   EXPECT_NE(ui.inspector.Inspect(ui.game.scene(), {270, 480}).signature, ui.Facts().signature)
       << "a resized window draws anew";
+}
+
+TEST(UiFacts, AStepSmallerThanAPixelIsNoChange) {
+  // 400 × 100 canvas units are 200 × 50 pixels in a 540 × 960 window.
+  UiScene ui;
+  eng::Object& e = ui.Element({0, 0}, {400, 100});
+  auto& label = e.Add<eng::TextLabel>();
+  label.text = "Start";
+  label.fontSize = 40;
+  const uint64_t base = ui.Facts().signature;
+  e.transform().SetLocalScale({1.001f, 1.001f, 1});  // edges move a tenth of a pixel
+  EXPECT_EQ(ui.Facts().signature, base);
+  e.transform().SetLocalPosition({0.4f, -0.4f, 0});  // a fifth of a pixel
+  EXPECT_EQ(ui.Facts().signature, base);
+  e.transform().SetLocalScale({1.01f, 1.01f, 1});  // a whole pixel wider on each side
+  EXPECT_NE(ui.Facts().signature, base);
+}
+
+TEST(UiFacts, ASlowPulseChangesWhatIsDrawnOnlyAtItsPixelSteps) {
+  // The first menu's start button: 560 × 170 units swelling to 108 % and back over 1.2 s.
+  UiScene ui;
+  eng::Object& e = ui.Element({0, -260}, {560, 170});
+  e.Add<eng::Image>();
+  e.Add<eng::TextLabel>().text = "Start";
+  const uint64_t rest = ui.Facts().signature;
+  int frames = 0, changes = 0;
+  uint64_t last = rest;
+  for (float t = 1.0f / 60; t < 1.2f; t += 1.0f / 60, ++frames) {
+    const float s = 1 + 0.08f * (1 - std::cos(t / 1.2f * 6.2831853f)) / 2;
+    e.transform().SetLocalScale({s, s, 1});
+    const uint64_t now = ui.Facts().signature;
+    if (now != last) ++changes;
+    last = now;
+  }
+  e.transform().SetLocalScale({1, 1, 1});
+  EXPECT_EQ(ui.Facts().signature, rest) << "back at rest, the same picture";
+  EXPECT_GT(changes, 10) << "the pulse is still drawn as it moves";
+  EXPECT_LT(changes, frames / 2) << "but not for steps no one can see";
 }
 
 TEST(RedrawPolicy, DrawsWhileTheSceneShowsAfterEventsAndWhenTheUiChanges) {

@@ -566,6 +566,76 @@ TEST_F(PrefsStoreFile, ReadOnlyLocationFallsBackToMemoryWithSavedValues) {
   }
 }
 
+// The file's own header says which journal it needs: 1 for the rollback journal, 2 for the log.
+int JournalFormat(const fs::path& path) {
+  const std::string head = ReadFile(path).substr(0, 20);
+  return head.size() == 20 && head[18] == head[19] ? head[18] : -1;
+}
+
+TEST_F(PrefsStoreFile, CommitsGoThroughTheLogAndTheClosedFileNeedsNone) {
+  const fs::path log = Path().string() + "-wal";
+  auto store = OpenQuietly(Path());
+  store->SetInt("Season", 30001);
+  EXPECT_TRUE(fs::exists(log)) << "the game's commits do not go through the log";
+  EXPECT_EQ(IntsInFile(Path()), (std::map<std::string, int32_t>{{"Season", 30001}}));
+  store.reset();
+  EXPECT_FALSE(fs::exists(log));
+  EXPECT_FALSE(fs::exists(Path().string() + "-shm"));
+  EXPECT_EQ(JournalFormat(Path()), 1) << "the closed store still needs its log";
+}
+
+// A game killed with its log open leaves its commits in the log only. Whoever opens next reads
+// them: a tool that only looks, a game in a folder where it can make no file, and a game that
+// plays on.
+TEST_F(PrefsStoreFile, AGameKilledWithItsLogOpenLosesNoCommit) {
+  const std::map<std::string, int32_t> saved{{"CountLvlsPast", 2}, {"Season", 30001}};
+  auto killedGame = [&] {
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::ostringstream sink;
+      auto store = eng::OpenPrefsStore(Path().string(), sink);
+      for (const auto& [key, value] : saved) store->SetInt(key, value);
+      kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(Path().string() + "-wal"));
+  };
+  {
+    SCOPED_TRACE("a tool that looks");
+    killedGame();
+    EXPECT_EQ(IntsInFile(Path()), saved);
+  }
+  {
+    SCOPED_TRACE("a game in a read-only folder");
+    killedGame();
+    ReadOnly lock(dir_.path());
+    if (lock.applied()) {
+      std::ostringstream warn;
+      auto store = eng::OpenPrefsStore(Path().string(), warn);
+      // The log and its index are there already, so the game may even save into them.
+      EXPECT_LE(Lines(warn.str()), 1u) << warn.str();
+      std::map<std::string, int32_t> seen;
+      for (const auto& e : store->Entries()) seen[e.key] = e.intValue;
+      EXPECT_EQ(seen, saved);
+    }
+  }
+  {
+    SCOPED_TRACE("a game that plays on");
+    killedGame();
+    auto store = OpenQuietly(Path());
+    EXPECT_EQ(store->GetInt("Season"), 30001);
+    EXPECT_EQ(store->GetInt("CountLvlsPast"), 2);
+    store.reset();
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(IntsInFile(Path()), saved);
+  }
+}
+
 TEST_F(PrefsStoreFile, UncreatableFolderFallsBackToEmptyMemory) {
   WriteFile(dir_.path() / "plain-file", "x");
   std::ostringstream warn;

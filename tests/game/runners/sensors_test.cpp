@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,38 @@ TEST(LookAheadSensor, CornersBlockOnlyAVolumeThatCountsThem) {
     forDouble.OnTriggerLeave(other);
     EXPECT_TRUE(lookAhead.clear) << c.tag;
     EXPECT_TRUE(forDouble.clear) << c.tag;
+  }
+}
+
+// The tag lists the sensors' volumes carry must hold every tag their callbacks act on: an
+// overlap with a tag left off is never reported.
+TEST(Sensors, EveryTagThatChangesASensorIsOneItHears) {
+  const std::vector<std::string> tags = {"Terrain",        "LeftWall",   "RightWall", "Corner", "RightWallDouble",
+                                         "LeftWallDouble", "DetectFall", "UpCorner",  "Obs",    "Enemy",
+                                         "Player",         "finish",     "",          "obs"};
+  auto hears = [](const std::vector<std::string>& list, const std::string& tag) {
+    return std::find(list.begin(), list.end(), tag) != list.end();
+  };
+  eng::Game game(runners_test::ExactStepConfig(), {});
+  for (const std::string& tag : tags) {
+    SCOPED_TRACE("'" + tag + "'");
+    auto& wall = game.scene().Create("wall").Add<WallSensor>();
+    wall.OnTriggerEnter(Tagged(game.scene(), tag));
+    EXPECT_EQ(!(Read(wall) == Flags{}), hears(WallSensor::TagsHeard(), tag));
+
+    for (bool corners : {true, false}) {
+      auto& look = game.scene().Create("look-ahead").Add<LookAheadSensor>();
+      look.countsCorners = corners;
+      look.OnTriggerEnter(Tagged(game.scene(), tag));
+      EXPECT_EQ(!look.clear, hears(LookAheadSensor::TagsHeard(corners), tag));
+    }
+
+    SideRunner me = MakeSideRunner(game.scene(), 1000);
+    SideRunner other = MakeSideRunner(game.scene(), 2000);
+    other.sideVolume->GetObject().tag = tag;
+    game.Frame(runners_test::kDt);
+    me.side->OnTriggerEnter(*other.sideVolume);
+    EXPECT_EQ(me.side->metRunner, hears(SideSensor::TagsHeard(), tag));
   }
 }
 
