@@ -88,21 +88,25 @@ def sim_throughput(tmp, races):
 
 
 def sim_growth(races):
-    """Over a long `dropline sim` (store in memory): ms per race and resident MiB, early against late."""
+    """Over a long `dropline sim` (store in memory): wall and CPU ms per race and resident MiB, early against late.
+
+    The early tenth starts after the first race, so the process's start-up is in neither tenth."""
     p = subprocess.Popen([GAME, "sim", "--races", str(races), "--player", "smart"], stdout=subprocess.PIPE, text=True)
-    stamps, rss = [], {}
+    stamps, cpu, rss = [], [], {}
     t0 = time.monotonic()
     marks = {races // 10, races}
     for n, _ in enumerate(p.stdout, 1):
         stamps.append(time.monotonic() - t0)
+        cpu.append(cpu_seconds(p.pid))
         if n in marks:
             with open(f"/proc/{p.pid}/status") as f:
                 rss[n] = int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1)) / 1024.0
     p.wait()
-    k = max(1, races // 10)
-    early = (stamps[k - 1]) / k * 1000
-    late = (stamps[-1] - stamps[-k - 1]) / k * 1000
-    return early, late, rss.get(races // 10), rss.get(races)
+    k = max(1, min(races // 10, len(stamps) // 2 - 1))
+    per_race = lambda v, a, b: (v[b] - v[a]) / (b - a) * 1000
+    wall = (per_race(stamps, 0, k), per_race(stamps, len(stamps) - 1 - k, len(stamps) - 1))
+    cpu_ms = (per_race(cpu, 0, k), per_race(cpu, len(cpu) - 1 - k, len(cpu) - 1))
+    return wall, cpu_ms, rss.get(races // 10), rss.get(races)
 
 
 def bench(filter_):
@@ -165,7 +169,7 @@ def main():
     steps = [x["BM_RaceFrameOverItsPhysics"]["steps_per_frame"] for x in b]
     whole = [x["BM_WholeRace"]["game_s_per_wall_s"] for x in b]
     sim = [sim_throughput(tmp, args.sim_races) for _ in range(args.rounds)]
-    early, late, rss_early, rss_late = sim_growth(args.growth_races)
+    wall, cpu_ms, rss_early, rss_late = sim_growth(args.growth_races)
     load_after = os.getloadavg()
     shutil.rmtree(tmp, ignore_errors=True)
 
@@ -202,8 +206,8 @@ def main():
           f"game s per wall s | ≥ 1200 |")
     k = max(1, args.growth_races // 10)
     print(f"| Time per race over {args.growth_races} races | `dropline sim --races {args.growth_races} --player "
-          f"smart`: mean wall ms of the first {k} races against the last {k} | {early:.1f} ms → {late:.1f} ms | "
-          "no growth |")
+          f"smart`: mean ms a race of races 2–{k + 1} against the last {k}, wall time and the process's CPU time | "
+          f"wall {wall[0]:.1f} ms → {wall[1]:.1f} ms; CPU {cpu_ms[0]:.1f} ms → {cpu_ms[1]:.1f} ms | no growth |")
     print(f"| Resident memory over the same races | VmRSS after race {k} against after race {args.growth_races} | "
           f"{rss_early:.1f} MiB → {rss_late:.1f} MiB | no growth |")
 

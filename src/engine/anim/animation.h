@@ -2,6 +2,7 @@
 // Animation data: which state or clip plays and since when. The renderer poses from it.
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -21,7 +22,7 @@ class AnimationController : public Cloneable<AnimationController> {
   }
   const std::string& State() const { return state_; }
   double StateStart() const { return stateStart_; }
-  int PlayCount(const std::string& state) const {
+  int PlayCount(std::string_view state) const {
     auto it = plays_.find(state);
     return it == plays_.end() ? 0 : it->second;
   }
@@ -30,7 +31,7 @@ class AnimationController : public Cloneable<AnimationController> {
   std::string state_;
   double stateStart_ = 0;
   std::map<std::string, bool> bools_;
-  std::map<std::string, int> plays_;
+  std::map<std::string, int, std::less<>> plays_;  // looked up by view: no string is built to ask
 };
 
 // Plays one default clip of a fixed length.

@@ -29,7 +29,7 @@ class Behaviour : public Component {
 
   bool Started() const { return started_; }
   // Enabled and on a shown object: gets per-frame and physics-step calls.
-  bool IsActiveAndEnabled() const;
+  bool IsActiveAndEnabled() const { return Enabled() && GetObject().ActiveInHierarchy(); }
 
  protected:
   Behaviour() = default;

@@ -11,9 +11,7 @@
 namespace eng {
 
 namespace {
-// Frame steps are floats summed in double: five 0.02f frames fall 2e-9 s short of 0.1 s. Waits
-// and delays end on the frame that reaches them within float precision.
-constexpr double kTimeSlack = 1e-6;
+constexpr double kTimeSlack = Game::kTimeSlack;
 
 // Runs its function when the scope ends, after everything declared later has gone.
 template <class F>
@@ -109,13 +107,19 @@ void Game::Frame(float dt) {
 
 void Game::RunFirstFrames() {
   Scene& s = *scene_;
-  for (size_t i = 0; i < s.behaviours_.size(); ++i) {
-    Behaviour* b = s.behaviours_[i];
-    if (b && !b->started_ && b->IsActiveAndEnabled()) {
+  if (s.unstarted_.empty()) return;
+  bool sweep = false;
+  for (size_t i = 0; i < s.unstarted_.size(); ++i) {
+    Behaviour* b = s.unstarted_[i];
+    if (!b || b->started_) {
+      sweep = true;  // gone, or started by the per-frame pass
+    } else if (b->IsActiveAndEnabled()) {
       b->started_ = true;
+      sweep = true;
       b->OnFirstFrame();
     }
   }
+  if (sweep) std::erase_if(s.unstarted_, [](Behaviour* b) { return !b || b->started_; });
 }
 
 void Game::RunPhysicsSteps(float dt) {
@@ -125,10 +129,10 @@ void Game::RunPhysicsSteps(float dt) {
   while (physicsAccumulator_ + 1e-7 >= step) {
     physicsAccumulator_ -= step;
     Scene& s = *scene_;
-    size_t n = s.behaviours_.size();
-    for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i) {
-      Behaviour* b = s.behaviours_[i];
-      if (b && b->started_ && b->callbacks_.step && b->IsActiveAndEnabled()) b->OnPhysicsStep();
+    size_t n = s.stepUsers_.size();
+    for (size_t i = 0; i < n && i < s.stepUsers_.size(); ++i) {
+      Behaviour* b = s.stepUsers_[i];
+      if (b && b->started_ && b->IsActiveAndEnabled()) b->OnPhysicsStep();
     }
     const double stepStarted = timing_ ? Now() : 0;
     s.Physics().Step(config_.fixedStep);
@@ -142,36 +146,55 @@ void Game::RunPhysicsSteps(float dt) {
 void Game::RunFrameCallbacks() {
   Scene& s = *scene_;
   // Behaviours made during this pass get their first call next frame.
-  size_t n = s.behaviours_.size();
-  for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i) {
-    Behaviour* b = s.behaviours_[i];
+  size_t n = s.frameUsers_.size();
+  bool startedIdle = false;
+  for (size_t i = 0; i < n && i < s.frameUsers_.size(); ++i) {
+    Behaviour* b = s.frameUsers_[i];
     if (!b || (b->started_ && !b->callbacks_.frame) || !b->IsActiveAndEnabled()) continue;
     if (!b->started_) {
       b->started_ = true;
+      startedIdle = startedIdle || !b->callbacks_.frame;
       b->OnFirstFrame();
       if (!b->IsActiveAndEnabled()) continue;
     }
     b->OnFrame();
   }
+  // Started ones that use no per-frame call have nothing more to get here.
+  if (startedIdle) std::erase_if(s.frameUsers_, [](Behaviour* b) { return b && b->started_ && !b->callbacks_.frame; });
 }
 
 void Game::AddRoutine(const AliveToken& owner, Routine routine) {
   routine.Resume();
   if (routine.Done()) return;
-  double wait = routine.WaitSeconds();
-  routines_.push_back({owner.Watch(), std::move(routine), time_ + wait});
+  const double at = routine.ResumeAt(time_);
+  const uint64_t order = nextOrder_++;
+  routines_.push_back({owner.Watch(), std::move(routine), at, order});
+  due_.push_back({at, order});
+  std::push_heap(due_.begin(), due_.end(), std::greater<>{});
 }
 
 void Game::RunRoutines() {
-  size_t n = routines_.size();
+  // Taken off the heap before any resumes: routines started or re-armed now wait for the next frame.
+  dueNow_.clear();
+  while (!due_.empty() && !(time_ + kTimeSlack < due_.front().at)) {
+    dueNow_.push_back(due_.front().order);
+    std::pop_heap(due_.begin(), due_.end(), std::greater<>{});
+    due_.pop_back();
+  }
+  std::sort(dueNow_.begin(), dueNow_.end());
+  const size_t n = routines_.size();
   bool finished = false;
-  for (size_t i = 0; i < n; ++i) {
+  for (uint64_t order : dueNow_) {
+    auto byOrder = [](const PendingRoutine& r, uint64_t o) { return r.order < o; };
+    auto it = std::lower_bound(routines_.begin(), routines_.begin() + static_cast<std::ptrdiff_t>(n), order, byOrder);
+    if (it == routines_.begin() + static_cast<std::ptrdiff_t>(n) || it->order != order) continue;
+    const size_t i = static_cast<size_t>(it - routines_.begin());
     PendingRoutine& r = routines_[i];
     if (r.owner.expired() || r.routine.Done()) {
+      r.routine = Routine{};  // freed now; the slot goes below
       finished = true;
       continue;
     }
-    if (time_ + kTimeSlack < r.resumeAt) continue;
     // Resuming may start new routines (push_back), so take the routine out first.
     Routine running = std::move(r.routine);
     std::weak_ptr<char> owner = r.owner;
@@ -181,13 +204,22 @@ void Game::RunRoutines() {
       finished = true;
       continue;
     }
-    slot.resumeAt = time_ + running.WaitSeconds();
+    slot.resumeAt = running.ResumeAt(time_);
     slot.routine = std::move(running);
+    due_.push_back({slot.resumeAt, order});
+    std::push_heap(due_.begin(), due_.end(), std::greater<>{});
   }
-  if (finished)
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const PendingRoutine& r) { return r.owner.expired() || r.routine.Done(); }),
-                    routines_.end());
+  // Routines whose object went since the last sweep are freed now, due or not.
+  const uint64_t destroys = scene_->destroyedCount_;
+  if (destroys != sweptDestroys_ || sceneLoads_ != sweptLoads_) {
+    sweptDestroys_ = destroys;
+    sweptLoads_ = sceneLoads_;
+    std::erase_if(routines_, [](const PendingRoutine& r) { return r.owner.expired() || r.routine.Done(); });
+  } else if (finished) {
+    // Only routines visited above can have ended: their slots hold no routine any more.
+    std::erase_if(routines_, [](const PendingRoutine& r) { return !r.routine.Valid(); });
+  }
+  // Heap entries of freed routines find no routine and are dropped when they come due.
 }
 
 void Game::SetFocus(bool hasFocus) {

@@ -44,6 +44,9 @@ struct Services {
 class Game {
  public:
   using SceneBuilder = std::function<void(Scene&)>;
+  // Frame steps are floats summed in double: five 0.02f frames fall 2e-9 s short of 0.1 s. Waits
+  // and delays end on the frame that reaches them within float precision.
+  static constexpr double kTimeSlack = 1e-6;
 
   Game(GameConfig config, Services services);
   ~Game();
@@ -76,6 +79,8 @@ class Game {
   float DeltaTime() const { return deltaTime_; }
   float FixedDeltaTime() const { return config_.fixedStep; }
   double Time() const { return time_; }
+  // Whether a wait ending at game time `at` has ended by this frame.
+  bool Reached(double at) const { return !(time_ + kTimeSlack < at); }
   uint64_t FrameCount() const { return frameCount_; }
   int SceneLoads() const { return sceneLoads_; }
   int PendingLoad() const { return pendingLoad_; }
@@ -86,10 +91,9 @@ class Game {
   T& State() {
     // Asked many times a frame: a per-type number indexes a vector, no hashing of type names.
     static const size_t index = static_cast<size_t>(KindIndexOf<T>());
-    if (index >= state_.size()) state_.resize(index + 1);
-    auto& slot = state_[index];
-    if (!slot) slot = std::make_shared<T>();
-    return *static_cast<T*>(slot.get());
+    if (index < state_.size())
+      if (void* made = state_[index].get()) return *static_cast<T*>(made);
+    return MakeState<T>(index);
   }
 
   // Off by default; measuring costs two clock reads a frame and two a step.
@@ -103,6 +107,13 @@ class Game {
   size_t PendingRoutines() const { return routines_.size(); }
 
  private:
+  template <class T>
+  [[gnu::noinline]] T& MakeState(size_t index) {
+    if (index >= state_.size()) state_.resize(index + 1);
+    auto& slot = state_[index];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
   void RunFirstFrames();
   void RunPhysicsSteps(float dt);
   void RunFrameCallbacks();
@@ -123,8 +134,21 @@ class Game {
     std::weak_ptr<char> owner;
     Routine routine;
     double resumeAt;
+    uint64_t order;  // when it was started: due routines resume in this order
   };
-  std::vector<PendingRoutine> routines_;
+  std::vector<PendingRoutine> routines_;  // in start order
+  // When each pending routine is due next, earliest first, so a frame visits only those due.
+  struct DueAt {
+    double at;
+    uint64_t order;
+    friend bool operator>(const DueAt& a, const DueAt& b) { return a.at > b.at || (a.at == b.at && a.order > b.order); }
+  };
+  std::vector<DueAt> due_;  // a min-heap
+  std::vector<uint64_t> dueNow_;
+  uint64_t nextOrder_ = 0;
+  // Owners die only when objects are destroyed: what the last sweep for dead owners saw.
+  uint64_t sweptDestroys_ = 0;
+  int sweptLoads_ = -1;
   float deltaTime_ = 0;
   double time_ = 0;
   double physicsAccumulator_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <typeindex>
 
@@ -25,9 +26,50 @@ void Transform::SetLocalScale(Vec3 s) {
   ++version_;
 }
 
-Vec3 Transform::Position() const {
-  Object* p = owner_->Parent();
-  return p ? p->transform().TransformPoint(localPosition_) : localPosition_;
+namespace {
+// World position, rotation and scale of an object, composed from the root down in one walk, with
+// the same operations in the same order as composing each parent's point transform in turn.
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+WorldPose PoseOf(const Object& o) {
+  const Object* chain[32];
+  size_t n = 0;
+  for (const Object* p = &o; p && n < 32; p = p->Parent()) chain[n++] = p;
+  if (const Object* deeper = chain[n - 1]->Parent()) {
+    // Deeper than the walk holds: the rest of the chain first.
+    WorldPose w = PoseOf(*deeper);
+    for (size_t i = n; i-- > 0;) {
+      const Transform& t = chain[i]->transform();
+      w.position = w.position + w.rotation * Vec3::Scale(t.LocalPosition(), w.scale);
+      w.rotation = w.rotation * t.LocalRotation();
+      w.scale = Vec3::Scale(w.scale, t.LocalScale());
+    }
+    return w;
+  }
+  const Transform& root = chain[n - 1]->transform();
+  WorldPose w{root.LocalPosition(), root.LocalRotation(), root.LocalScale()};
+  for (size_t i = n - 1; i-- > 0;) {
+    const Transform& t = chain[i]->transform();
+    w.position = w.position + w.rotation * Vec3::Scale(t.LocalPosition(), w.scale);
+    w.rotation = w.rotation * t.LocalRotation();
+    w.scale = Vec3::Scale(w.scale, t.LocalScale());
+  }
+  return w;
+}
+}  // namespace
+
+Vec3 Transform::WorldPosition() const {
+  const Object& parent = *owner_->Parent();
+  if (!parent.Parent()) {
+    // Under a root, the most common case: the same operations as below, without the walk.
+    const Transform& t = parent.transform();
+    return t.localPosition_ + t.localRotation_ * Vec3::Scale(localPosition_, t.localScale_);
+  }
+  WorldPose w = PoseOf(parent);
+  return w.position + w.rotation * Vec3::Scale(localPosition_, w.scale);
 }
 
 Quat Transform::Rotation() const {
@@ -40,7 +82,10 @@ Vec3 Transform::LossyScale() const {
   return p ? Vec3::Scale(p->transform().LossyScale(), localScale_) : localScale_;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Vec3::Scale(local, LossyScale()); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  WorldPose w = PoseOf(*owner_);
+  return w.position + w.rotation * Vec3::Scale(local, w.scale);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec3 s = LossyScale();
@@ -107,16 +152,28 @@ void Object::SetName(std::string name) {
   if (scene_) scene_->Renamed(*this, old);
 }
 
-bool Object::ActiveInHierarchy() const {
+namespace {
+void HierarchyChanged() { hierarchyEpoch.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+bool Object::WalkActiveInHierarchy() const {
+  const uint64_t epoch = HierarchyEpoch();
+  bool active = true;
   for (const Object* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+    if (!o->active_) {
+      active = false;
+      break;
+    }
+  activeInHierarchy_ = active;
+  activeWalkedAt_ = epoch;
+  return active;
 }
 
 void Object::SetActive(bool active) {
   if (active_ == active) return;
   bool was = ActiveInHierarchy();
   active_ = active;
+  HierarchyChanged();
   if (ActiveInHierarchy() != was) ActivationChanged(was);
 }
 
@@ -142,6 +199,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  HierarchyChanged();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
     transform_.SetPosition(wp);

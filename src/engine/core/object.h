@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects, their transforms and components.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -69,7 +70,7 @@ class Transform {
   void SetLocalScale(Vec3 s);
   void SetLocalEuler(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
-  Vec3 Position() const;
+  inline Vec3 Position() const;
   Quat Rotation() const;
   Vec3 LossyScale() const;
   void SetPosition(Vec3 world);
@@ -95,6 +96,7 @@ class Transform {
  private:
   friend class Object;
   friend class Scene;
+  Vec3 WorldPosition() const;  // Position of an object with a parent
   Object* owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
@@ -163,12 +165,18 @@ T* As(Component* c) {
   if constexpr (std::is_same_v<Plain, Component>) {
     return c;
   } else {
-    thread_local std::vector<signed char> matches;  // by kind: -1 not asked yet, 0 no, 1 yes
+    // By kind: 0 not asked yet, 1 no, 2 yes. Constant-initialised, so a lookup needs no guard;
+    // threads that race to fill an entry write the same answer.
+    constexpr size_t kKinds = 1024;
+    static std::atomic<signed char> matches[kKinds];
     const auto kind = static_cast<size_t>(c->Kind());
-    if (kind >= matches.size()) matches.resize(kind + 1, -1);
-    signed char& m = matches[kind];
-    if (m < 0) m = dynamic_cast<Plain*>(c) != nullptr ? 1 : 0;
-    return m ? static_cast<Plain*>(c) : nullptr;
+    if (kind >= kKinds) return dynamic_cast<Plain*>(c);
+    signed char m = matches[kind].load(std::memory_order_relaxed);
+    if (m == 0) {
+      m = dynamic_cast<Plain*>(c) != nullptr ? 2 : 1;
+      matches[kind].store(m, std::memory_order_relaxed);
+    }
+    return m == 2 ? static_cast<Plain*>(c) : nullptr;
   }
 }
 template <class T>
@@ -204,7 +212,9 @@ class Object {
   bool keepAcrossLoads = false;
 
   bool ActiveSelf() const { return active_; }
-  bool ActiveInHierarchy() const;
+  bool ActiveInHierarchy() const {
+    return activeWalkedAt_ == HierarchyEpoch() ? activeInHierarchy_ : WalkActiveInHierarchy();
+  }
   void SetActive(bool active);
 
   Transform& transform() { return transform_; }
@@ -261,10 +271,16 @@ class Object {
   friend class Game;
   friend class Transform;
   void ActivationChanged(bool wasActive);
+  bool WalkActiveInHierarchy() const;
+  static uint64_t HierarchyEpoch();
 
   Scene* scene_;
   std::string name_;
   bool active_ = true;
+  // ActiveInHierarchy as last walked, good while no object anywhere was shown, hidden or
+  // re-parented since (the hierarchy epoch is unchanged).
+  mutable bool activeInHierarchy_ = true;
+  mutable uint64_t activeWalkedAt_ = ~uint64_t{0};
   bool destroyed_ = false;
   bool created_ = false;  // creation callbacks have run
   uint64_t serial_ = 0;   // creation order within its scene
@@ -274,5 +290,12 @@ class Object {
   std::vector<std::unique_ptr<Component>> components_;
   AliveToken token_;
 };
+
+// Grows whenever any object is shown, hidden or re-parented: cached hierarchy flags older than it
+// are walked again.
+inline std::atomic<uint64_t> hierarchyEpoch{0};
+inline uint64_t Object::HierarchyEpoch() { return hierarchyEpoch.load(std::memory_order_relaxed); }
+
+inline Vec3 Transform::Position() const { return owner_->Parent() ? WorldPosition() : localPosition_; }
 
 }  // namespace eng

@@ -12,6 +12,7 @@ class Routine {
  public:
   struct promise_type {
     double waitSeconds = 0;  // set by the awaiter at each suspension
+    double until = -1;       // or, at or above 0, the game time the wait ends at
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -40,6 +41,11 @@ class Routine {
     if (h_ && !h_.done()) h_.resume();
   }
   double WaitSeconds() const { return h_ ? h_.promise().waitSeconds : 0; }
+  // When the current wait ends, suspended at game time `now`.
+  double ResumeAt(double now) const {
+    if (h_ && h_.promise().until >= 0) return h_.promise().until;
+    return now + WaitSeconds();
+  }
 
  private:
   void Destroy() {
@@ -53,7 +59,22 @@ class Routine {
 struct Wait {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept { h.promise().waitSeconds = seconds; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().waitSeconds = seconds;
+    h.promise().until = -1;
+  }
+  void await_resume() const noexcept {}
+};
+
+// co_await WaitUntil(time): waits until that game time (0 or later), with the same test as a Wait
+// that would end then.
+struct WaitUntil {
+  double time;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().waitSeconds = 0;
+    h.promise().until = time < 0 ? 0 : time;
+  }
   void await_resume() const noexcept {}
 };
 

@@ -76,6 +76,9 @@ void Scene::Register(Component& c) {
   if (auto* b = As<Behaviour>(&c)) {
     b->callbacks_ = b->Callbacks();
     behaviours_.push_back(b);
+    if (!b->started_) unstarted_.push_back(b);
+    if (!b->started_ || b->callbacks_.frame) frameUsers_.push_back(b);
+    if (b->callbacks_.step) stepUsers_.push_back(b);
   }
   c.Attached();
 }
@@ -84,8 +87,10 @@ void Scene::Unregister(Component& c) {
   if (!live_) return;
   c.Detached();
   if (auto* b = As<Behaviour>(&c)) {
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-    if (it != behaviours_.end()) *it = nullptr;
+    for (auto* list : {&behaviours_, &unstarted_, &frameUsers_, &stepUsers_}) {
+      auto it = std::find(list->begin(), list->end(), b);
+      if (it != list->end()) *it = nullptr;
+    }
     needsCompact_ = true;
   }
 }
@@ -172,6 +177,7 @@ void Scene::DestroyNow(Object* o) {
   std::vector<Object*> children = o->children_;
   for (Object* c : children) DestroyNow(c);
   o->destroyed_ = true;
+  ++destroyedCount_;
   for (auto& c : o->components_) {
     Unregister(*c);
     c->Token().Kill();
@@ -207,7 +213,8 @@ void Scene::ProcessDestroys(double now, bool all) {
 void Scene::Compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
-  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  for (auto* list : {&behaviours_, &unstarted_, &frameUsers_, &stepUsers_})
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
                  objects_.end());
 }

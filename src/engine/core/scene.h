@@ -77,6 +77,12 @@ class Scene {
   uint64_t nextSerial_ = 0;
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  // The same order, filtered for the game loop so that it visits only what it calls: not yet
+  // started; per-frame users or not yet started; physics-step users. Entries that no longer
+  // qualify (started since) are swept out after each pass.
+  std::vector<Behaviour*> unstarted_;
+  std::vector<Behaviour*> frameUsers_;
+  std::vector<Behaviour*> stepUsers_;
   // Looked up by string_view without building a string: Find runs many times a frame.
   struct NameHash {
     using is_transparent = void;
@@ -89,6 +95,7 @@ class Scene {
   };
   std::vector<PendingDestroy> destroys_;
   bool needsCompact_ = false;
+  uint64_t destroyedCount_ = 0;  // objects destroyed so far: their routines die with them
   std::unique_ptr<PhysicsWorld> physics_;
 };
 

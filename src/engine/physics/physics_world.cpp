@@ -818,6 +818,8 @@ RayHit PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float length, uint32_t
   return hit;
 }
 
+bool PhysicsWorld::SyncPending() const { return impl_->needsSync; }
+
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
   if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;
   if (LayersCollide(layerA, layerB) == collide) return;

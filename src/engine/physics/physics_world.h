@@ -26,6 +26,8 @@ class PhysicsWorld {
   // inside are not hit. Rays see the world as of the last step, plus colliders added or
   // switched since, minus those hidden since.
   RayHit Raycast(Vec3 origin, Vec3 direction, float length, uint32_t layerMask) const;
+  // Something changed since the last sync, so the next ray brings the world up to date first.
+  bool SyncPending() const;
 
   // Collisions (and trigger overlaps) between two layers on or off for this world. Pairs that
   // overlap when switched off end (a trigger leave), as if the two had moved apart.

@@ -133,7 +133,8 @@ void RaceHud::ConfirmName() { nameConfirmed_ = true; }
 void RaceHud::NameThePlayer() {
   // Before the first confirmed name there is none; the runner keeps the name it was built with.
   const std::optional<std::string>& name = Race(game()).playerName;
-  if (runners_[names::kPlayerSlot] && name) runners_[names::kPlayerSlot]->SetName(*name);
+  eng::Object* player = runners_[names::kPlayerSlot].Get();
+  if (player && name && player->Name() != *name) player->SetName(*name);
 }
 
 void RaceHud::SetControllersEnabled(bool enabled) {
@@ -164,37 +165,46 @@ void RaceHud::UpdateStandings() {
   float height[4];
   for (int i = 0; i < 4; ++i) height[i] = runners[i]->transform().Position().y;
 
+  // Runners still to place, in slot order (fixed arrays: this runs every frame).
+  struct Candidates {
+    std::array<int, 4> at{0, 1, 2, 3};
+    size_t n = 4;
+    void Remove(int gone) {
+      size_t k = 0;
+      for (size_t i = 0; i < n; ++i)
+        if (at[i] != gone) at[k++] = at[i];
+      n = k;
+    }
+  };
   // The runner strictly lower than every other candidate, or -1 on a tie for the lowest.
-  auto lowest = [&](const std::vector<int>& candidates) {
-    for (int i : candidates) {
+  auto lowest = [&](const Candidates& c) {
+    for (size_t x = 0; x < c.n; ++x) {
+      const int i = c.at[x];
       bool ahead = true;
-      for (int j : candidates)
-        if (j != i && !(height[i] < height[j])) ahead = false;
+      for (size_t y = 0; y < c.n; ++y)
+        if (const int j = c.at[y]; j != i && !(height[i] < height[j])) ahead = false;
       if (ahead) return i;
     }
     return -1;
   };
   auto write = [&](size_t row, int runner) {
-    if (auto* label = placeRows[row].Get()) label->text = runners[runner]->Name();
-  };
-  auto without = [](std::vector<int> list, int gone) {
-    std::erase(list, gone);
-    return list;
+    if (auto* label = placeRows[row].Get(); label && label->text != runners[runner]->Name())
+      label->text = runners[runner]->Name();
   };
 
-  std::vector<int> rest{0, 1, 2, 3};
+  Candidates rest;
   const int first = lowest(rest);
   if (first < 0) return;
   write(0, first);
-  rest = without(rest, first);
+  rest.Remove(first);
 
   const int second = lowest(rest);
   if (second < 0) return;
   write(1, second);
-  rest = without(rest, second);
+  rest.Remove(second);
 
   // On equal heights the runner later in the slot order takes the better row.
-  const int a = rest[0], b = rest[1];
+  const int a = rest.at[0], b = rest.at[1];
   if (height[a] < height[b]) {
     write(2, a);
     write(3, b);
@@ -204,11 +214,27 @@ void RaceHud::UpdateStandings() {
   }
 }
 
+bool RaceHud::RowsStyledAsNow(const eng::Object* player) const {
+  if (styledFor_.size() != placeRows.size() + 1) return false;
+  for (size_t i = 0; i < placeRows.size(); ++i) {
+    const eng::TextLabel* row = placeRows[i].Get();
+    const bool shown = row && row->Enabled() && row->GetObject().ActiveInHierarchy();
+    const std::string& was = styledFor_[i];
+    if (shown ? !(was.size() == row->text.size() + 1 && was[0] == '+' &&
+                  was.compare(1, std::string::npos, row->text) == 0)
+              : was != "-")
+      return false;
+  }
+  return styledFor_.back() == (player ? std::string_view(player->Name()) : std::string_view());
+}
+
 void RaceHud::StyleRows() {
+  eng::Object* player = runners_[names::kPlayerSlot].Get();
+  // Compared in place: most frames change nothing.
+  if (RowsStyledAsNow(player)) return;
   eng::PrefsStore& prefs = game().prefs();
   eng::PrefsStore::Batch together(prefs);
   const int stage = Stage();
-  eng::Object* player = runners_[names::kPlayerSlot].Get();
 
   std::vector<std::string> key;
   key.reserve(placeRows.size() + 1);

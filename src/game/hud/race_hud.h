@@ -85,6 +85,7 @@ class RaceHud : public eng::Cloneable<RaceHud, eng::Behaviour> {
   void NameThePlayer();
   void UpdateStandings();
   void StyleRows();
+  bool RowsStyledAsNow(const eng::Object* player) const;
   void PlaceMarkers();
   void ShowFinalPlace();
   void RaiseNumeral(size_t i);

@@ -8,12 +8,6 @@ namespace dropline {
 
 namespace {
 
-// Out of the race: dead and awaiting the respawn (a dead runner's fall passes no checkpoint).
-bool Dead(const eng::Object& runner) {
-  const Climber* c = runner.Get<Climber>();
-  return c && c->IsDead();
-}
-
 void SetHeight(eng::Object& point, float y) {
   eng::Vec3 p = point.transform().Position();
   point.transform().SetPosition({p.x, y, p.z});
@@ -33,7 +27,7 @@ void Checkpoints::OnFrame() {
       t.checkpoint = point->transform().Position().y;
     }
 
-    const bool dead = Dead(*runner);
+    const bool dead = Dead(t, *runner);
     // Drawn only when there is a span, so without one the shared random sequence is untouched.
     if (dead && !t.dead && retrySpan > 0) SetHeight(*point, t.checkpoint - game().random().Value() * retrySpan);
     t.dead = dead;
@@ -49,6 +43,16 @@ void Checkpoints::OnFrame() {
       SetHeight(*point, best);
     }
   }
+}
+
+bool Checkpoints::Dead(Track& t, eng::Object& runner) {
+  // Components only ever join after the others, so the first climber found stays the first.
+  if (t.runner.Get() != &runner || !t.climber) {
+    t.runner.Reset(&runner);
+    t.climber.Reset(runner.Get<Climber>());
+  }
+  const Climber* c = t.climber.Get();
+  return c && c->IsDead();
 }
 
 }  // namespace dropline

@@ -7,6 +7,8 @@
 
 namespace dropline {
 
+class Climber;
+
 // Moves each runner's respawn point down to the last checkpoint its runner has passed alive, so
 // a death costs seconds rather than the race. Every further death before the next checkpoint
 // moves the point a random distance below that checkpoint, so a retry does not replay the fatal
@@ -30,7 +32,12 @@ class Checkpoints : public eng::Cloneable<Checkpoints, eng::Behaviour> {
     bool started = false;
     float checkpoint = 0;  // height of the last checkpoint passed (or the starting height)
     bool dead = false;
+    // The runner's controller, looked up once per runner.
+    eng::Ref<eng::Object> runner;
+    eng::Ref<Climber> climber;
   };
+  // Out of the race: dead and awaiting the respawn (a dead runner's fall passes no checkpoint).
+  static bool Dead(Track& t, eng::Object& runner);
   std::array<Track, names::kSlotCount> tracks_{};
 };
 

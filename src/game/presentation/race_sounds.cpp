@@ -42,7 +42,12 @@ void RaceSounds::Countdown() {
 
 void RaceSounds::PushOffs() {
   eng::Object* player = Race(game()).Player();
-  auto* anim = player ? player->Get<eng::AnimationController>() : nullptr;
+  // Looked up once per player runner: components only ever join after the others.
+  if (player && (watched_.Get() != player || !anim_)) {
+    watched_.Reset(player);
+    anim_.Reset(player->Get<eng::AnimationController>());
+  }
+  eng::AnimationController* anim = player ? anim_.Get() : nullptr;
   if (!anim) return;
   const int jumps = anim->PlayCount("Jump");
   // The first look only takes the count: a push-off is a change seen while watching.

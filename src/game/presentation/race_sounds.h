@@ -36,6 +36,8 @@ class RaceSounds : public eng::Cloneable<RaceSounds, eng::Behaviour> {
   std::array<bool, 4> numeralSeen_{};
   int music_ = -1;
   int jumps_ = -1;
+  eng::Ref<eng::Object> watched_;  // the player runner whose animator is below
+  eng::Ref<eng::AnimationController> anim_;
   int finished_ = 0;
   bool won_ = false, lost_ = false;
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "engine/core/behaviour.h"
 
 namespace dropline {
@@ -7,6 +9,10 @@ namespace dropline {
 class Spinner : public eng::Cloneable<Spinner, eng::Behaviour> {
  public:
   void OnFrame() override;
+
+ private:
+  float turnsFor_ = -1;  // the frame step the turns were made for
+  std::array<eng::Quat, 3> turns_{};
 };
 
 }  // namespace dropline

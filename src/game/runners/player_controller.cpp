@@ -60,7 +60,7 @@ void PlayerController::OnFrame() {
 void PlayerController::ApplyHold() {
   if (game().input().pointerHeld && !IsDead() && !holdSpent_) {
     if (body_) body_->SetVelocity(body_->Velocity() + transform().TransformDirection(kHoldBoost));
-    StartRoutine(ScrollRopes());
+    QueueRopeScroll();
     if (wallSensor_ && !OnWall() && body_)
       body_->SetVelocity(body_->Velocity() + transform().TransformDirection(kHoldBoostInFlight));
   }
@@ -106,8 +106,8 @@ void PlayerController::ResetOnWall() {
 void PlayerController::CheckLanding() {
   if (!landingCheckArmed_ || !feet) return;
   eng::Vec3 origin = feet->transform().Position() + kRayLift;
-  eng::RayHit hit = scene().Physics().Raycast(origin, transform().Forward(), kRayLength, layers::Mask(layers::kWall));
-  if (hit.hit && !IsDead() && animator) animator->Play("FinishJump");
+  const bool hit = landingRay_.Hits(scene(), origin, transform().Forward(), kRayLength, layers::Mask(layers::kWall));
+  if (hit && !IsDead() && animator) animator->Play("FinishJump");
 }
 
 void PlayerController::OnContactEnter(eng::Collider& other) {
@@ -117,8 +117,24 @@ void PlayerController::OnContactEnter(eng::Collider& other) {
   Race(game()).HoldCamera();
 }
 
+void PlayerController::QueueRopeScroll() {
+  const bool idle = scrolls_.due.empty();
+  scrolls_.due.push_back(game().Time() + kScrollDelay);
+  if (idle) StartRoutine(ScrollRopes());
+}
+
 eng::Routine PlayerController::ScrollRopes() {
-  co_await eng::Wait{kScrollDelay};
+  while (!scrolls_.due.empty()) {
+    co_await eng::WaitUntil{scrolls_.due.front()};
+    // In the order the steps asked; those asked later wait for their own time.
+    while (!scrolls_.due.empty() && game().Reached(scrolls_.due.front())) {
+      scrolls_.due.pop_front();
+      ScrollRopesOnce();
+    }
+  }
+}
+
+void PlayerController::ScrollRopesOnce() {
   const float step = kScrollStep * game().DeltaTime() * 60;
   if (ropeUpMaterial) ropeUpMaterial->mainTextureOffset = ropeUpMaterial->mainTextureOffset - eng::Vec2{step, 0};
   if (ropeDownMaterial) ropeDownMaterial->mainTextureOffset = ropeDownMaterial->mainTextureOffset - eng::Vec2{step, 0};

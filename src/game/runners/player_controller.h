@@ -1,4 +1,6 @@
 #pragma once
+#include <deque>
+
 #include "engine/render/render.h"
 #include "game/runners/climber.h"
 
@@ -32,8 +34,20 @@ class PlayerController : public eng::Cloneable<PlayerController, Climber> {
   void PushOff();
   void ResetOnWall();
   void CheckLanding();
+  // Every physics step of a hold scrolls the ropes once, a while later: the times are queued and
+  // one routine works through them, instead of a routine for each step.
+  void QueueRopeScroll();
   eng::Routine ScrollRopes();
+  void ScrollRopesOnce();
 
+  // Game times, earliest first. A copy starts with none: the routine working through them stays
+  // with the original.
+  struct ScrollQueue {
+    std::deque<double> due;
+    ScrollQueue() = default;
+    ScrollQueue(const ScrollQueue&) {}
+  };
+  ScrollQueue scrolls_;
   bool pushOffArmed_ = true;
   float pushOffTime_ = 0;
   float wallTime_ = 0;

@@ -87,9 +87,9 @@ void RivalController::ResetOnWall() {
 
 void RivalController::CheckLanding() {
   if (!landingCheckArmed_) return;
-  eng::RayHit hit =
-      scene().Physics().Raycast(transform().Position(), transform().Forward(), kRayLength, layers::Mask(layers::kWall));
-  if (hit.hit && !IsDead() && animator) animator->Play("FinishJump");
+  const bool hit =
+      landingRay_.Hits(scene(), transform().Position(), transform().Forward(), kRayLength, layers::Mask(layers::kWall));
+  if (hit && !IsDead() && animator) animator->Play("FinishJump");
 }
 
 void RivalController::FreeIfStuck() {

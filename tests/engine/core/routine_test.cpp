@@ -90,6 +90,26 @@ TEST(Routines, WaitEndsOnTheFrameWhoseStepsAddUpToIt) {
   }
 }
 
+// A wait until a game time ends on the same frame as a wait of the difference started at 0.
+TEST(Routines, WaitUntilEndsOnTheFrameThatReachesItsTime) {
+  const double times[] = {0.1, 0.4, 1.3, 0};
+  for (double until : times) {
+    for (float dt : {0.02f, 1.0f / 60}) {
+      Log log;
+      eng::Game game(eng::GameConfig{}, eng::Services{});
+      Probe& p = game.scene().Create("o").Add<Probe>();
+      p.StartRoutine(NoteFrames(&log, &game, "wait", {until}));
+      p.StartRoutine([](Log* l, eng::Game* g, double t) -> eng::Routine {
+        co_await eng::WaitUntil{t};
+        l->push_back("until@" + std::to_string(g->FrameCount()));
+      }(&log, &game, until));
+      Frames(game, 100, dt);
+      ASSERT_EQ(log.size(), 2u) << until;
+      EXPECT_EQ(log[1].substr(6), log[0].substr(5)) << until << " at " << dt << " s frames";
+    }
+  }
+}
+
 TEST(Routines, WaitCountsFrameTimeAfterTheStallCap) {
   Log log;
   eng::Game game(eng::GameConfig{}, eng::Services{});

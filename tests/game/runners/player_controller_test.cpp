@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
+
 #include <string>
 
 #include "engine/anim/animation.h"
@@ -358,6 +360,40 @@ TEST(PlayerController, ScrollsRopeTexturesLateWhileHeld) {
   EXPECT_EQ(line.mainTextureOffset.x, 0);
   RunFor(rig.game, 1.0);
   EXPECT_NEAR(up.mainTextureOffset.x, -2 * oneStep, 1e-6f);  // released: no more steps
+}
+
+// Every hold step scrolls once, on the first frame at least 0.4 s after that step's frame, by the
+// step of that later frame; several may land in one long frame. Checked frame by frame against a
+// queue kept here, over uneven frames, a release and a second hold.
+TEST(PlayerController, EachHoldStepScrollsOnceOnTheFrameItsDelayEnds) {
+  struct StepCounter : eng::Cloneable<StepCounter, eng::Behaviour> {
+    int steps = 0;
+    void OnPhysicsStep() override { ++steps; }
+  };
+  PlayerRig rig(0.02f);
+  StepCounter& counter = rig.game.scene().Create("Counter").Add<StepCounter>();
+  eng::Material up;
+  rig.ctl.ropeUpMaterial = &up;
+  std::deque<double> due;
+  float expected = 0;
+  const float frames[] = {1.0f / 60, 1.0f / 30, 0.013f, 0.05f, 1.0f / 60, 0.1f, 0.021f};
+  for (int i = 0; i < 240; ++i) {
+    SCOPED_TRACE(i);
+    const bool held = (i / 40) % 2 == 0;
+    rig.Hold(held);
+    const float dt = frames[i % 7];
+    const int stepsBefore = counter.steps;
+    rig.game.Frame(dt);
+    // Steps of this frame, each asking for a scroll 0.4 s after this frame's time.
+    if (held && !rig.ctl.IsDead())
+      for (int k = stepsBefore; k < counter.steps; ++k) due.push_back(rig.game.Time() + 0.4);
+    while (!due.empty() && rig.game.Time() + 1e-6 >= due.front()) {
+      due.pop_front();
+      expected = expected - 0.01f * dt * 60;
+    }
+    ASSERT_EQ(up.mainTextureOffset.x, expected);
+  }
+  EXPECT_LT(expected, -1);
 }
 
 TEST(PlayerController, LandingCheckPlaysFinishJumpOverLayerEightAhead) {
