@@ -11,6 +11,7 @@
 #include "app/frontend/pose.h"
 #include "app/frontend/screen_cover.h"
 #include "app/frontend/shader_program.h"
+#include "app/frontend/texel_step.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 
@@ -330,6 +331,7 @@ SceneRenderer::~SceneRenderer() {
   GLuint vaos[3] = {lineVao_, particleVao_, skyVao_}, vbos[2] = {lineVbo_, particleVbo_};
   glDeleteVertexArrays(3, vaos);
   glDeleteBuffers(2, vbos);
+  if (levelZero_) glDeleteSamplers(1, &levelZero_);
 }
 
 const SceneRenderer::LitProgram* SceneRenderer::Lit(int variant, std::string& error) {
@@ -422,6 +424,11 @@ bool SceneRenderer::Compile(std::string& error) {
   auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   sky_ = {U(skyProgram_, "u_top"), U(skyProgram_, "u_bottom")};
   part_ = {U(particleProgram_, "u_viewProj"), -1, -1};
+  glGenSamplers(1, &levelZero_);
+  glSamplerParameteri(levelZero_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(levelZero_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(levelZero_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(levelZero_, GL_TEXTURE_WRAP_T, GL_REPEAT);
   compiled_ = rounds_.Init(meshVbo_[1], meshEbo_[1], meshCount_[1], error) &&
               coarseRounds_.Init(meshVbo_[2], meshEbo_[2], meshCount_[2], error);
   return compiled_;
@@ -626,7 +633,7 @@ void SceneRenderer::Collect(eng::Game& game) {
 
 void SceneRenderer::DrawItems(const std::vector<Item>& items) {
   GLuint boundVao = 0;
-  GLuint boundTex = ~0u;
+  GLuint boundTex = ~0u, boundSampler = 0;
   const LitProgram* used = nullptr;
   for (const Item& it : items) {
     const GLuint tex = textures_->Get(it.texture);
@@ -656,6 +663,11 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
       glBindTexture(GL_TEXTURE_2D, tex);
       boundTex = tex;
     }
+    if (tex) {
+      const GLuint sampler = Magnified(it) ? levelZero_ : 0;
+      if (sampler != boundSampler) glBindSampler(0, sampler);
+      boundSampler = sampler;
+    }
     if (it.lineFirst >= 0) {
       glDisable(GL_CULL_FACE);
       glDrawArrays(GL_TRIANGLE_STRIP, it.lineFirst, 4);
@@ -664,6 +676,47 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
       glDrawElements(GL_TRIANGLES, it.custom ? it.custom->count : meshCount_[it.mesh], GL_UNSIGNED_INT, nullptr);
     }
   }
+  if (boundSampler) glBindSampler(0, 0);  // the UI's textures keep their own filters
+}
+
+bool SceneRenderer::Magnified(const Item& it) const {
+  if (it.mesh != 0 || it.custom || it.lineFirst >= 0 || !it.texture) return false;  // only the box's faces are known
+  const ScreenView view{camPos_,
+                        camRight_,
+                        camUp_,
+                        camForward_,
+                        focalPixels_,
+                        0.5f * static_cast<float>(viewW_),
+                        0.5f * static_cast<float>(viewH_)};
+  auto world = [&](Vec3 local, float w) {  // a box-local point (w 1) or direction (w 0), in the world
+    const float p[3] = {local.x * it.shapeScale[0], local.y * it.shapeScale[1], local.z * it.shapeScale[2]};
+    const float* m = it.model.m;
+    return Vec3{m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12] * w,
+                m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13] * w,
+                m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14] * w};
+  };
+  // The faces as the box mesh lays them out: outward normal, then the axes u and v run along.
+  const Vec3 faces[6][3] = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+                            {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                            {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}};
+  // Under one texel per pixel step, with room for the rasteriser's differences over a pixel.
+  constexpr float kMostTexelsPerPixel = 0.95f;
+  for (const auto& f : faces) {
+    const Vec3 u = world(f[1], 0), v = world(f[2], 0), out = world(f[0] * 0.5f, 0);
+    const float lu = u.Length(), lv = v.Length();
+    Vec3 n = eng::Cross(u, v);
+    if (lu < 1e-6f || lv < 1e-6f || n.Length() < 1e-9f) return false;
+    n = n * (1 / n.Length());
+    if (eng::Dot(n, out) < 0) n = -n;
+    const TexturedFace face{world(f[0] * 0.5f, 1),
+                            n,
+                            u * (1 / lu),
+                            v * (1 / lv),
+                            static_cast<float>(it.texture->width) * std::abs(it.uv[0]) / lu,
+                            static_cast<float>(it.texture->height) * std::abs(it.uv[1]) / lv};
+    if (!(MaxTexelsPerPixel(view, face) <= kMostTexelsPerPixel)) return false;
+  }
+  return true;
 }
 
 float SceneRenderer::OnScreenDiameter(const Item& it) const {
@@ -755,6 +808,7 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   flip.m[10] = -1;
   view_ = Mul(flip, inv);
   float aspect = static_cast<float>(width) / static_cast<float>(height);
+  viewW_ = width, viewH_ = height;
   focalPixels_ = 0.5f * static_cast<float>(height) / std::tan(fov * eng::kDegToRad * 0.5f);
   viewProj_ = Mul(Perspective(fov, aspect, std::max(0.01f, nearClip), farClip), view_);
   frustum_ = Frustum::FromViewProj(viewProj_.m);

@@ -66,6 +66,8 @@ class SceneRenderer {
   void AddLine(const eng::LineRenderer& lr);
   void AddParticles(const eng::ParticleEffect& fx, const eng::Object& o, double now);
   void DrawItems(const std::vector<Item>& items);
+  // A textured box whose every face the sampler magnifies on screen: level 0 alone draws it.
+  bool Magnified(const Item& it) const;
   // An opaque box among this frame's solids fills the whole view, so nothing behind it shows.
   bool SolidCoversScreen() const;
   // Moves the untextured round meshes out of `items` (keeping both orders) into instances.
@@ -87,6 +89,8 @@ class SceneRenderer {
 
   GLuint skyProgram_ = 0, particleProgram_ = 0;
   bool compiled_ = false;
+  GLuint levelZero_ = 0;  // a sampler without mip levels
+  int viewW_ = 0, viewH_ = 0;
   // Box, round, and a coarser round for the small ones: at kCoarseMaxPixels across, its 12 sides
   // stray from a circle by under a third of a pixel.
   static constexpr int kCoarseSegments = 12;
