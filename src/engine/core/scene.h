@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,6 +95,7 @@ class Scene {
     double due;
   };
   std::vector<PendingDestroy> destroys_;
+  double nextDue_ = std::numeric_limits<double>::infinity();  // the soonest due in destroys_
   bool needsCompact_ = false;
   uint64_t destroyedCount_ = 0;  // objects destroyed so far: their routines die with them
   std::unique_ptr<PhysicsWorld> physics_;
