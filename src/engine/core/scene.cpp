@@ -31,6 +31,7 @@ PhysicsWorld& Scene::Physics() {
 Object& Scene::Adopt(std::unique_ptr<Object> object) {
   Object& ref = *object;
   ref.scene_ = this;
+  ref.game_ = &game_;
   ref.serial_ = nextSerial_++;
   byName_[ref.name_].push_back(&ref);
   objects_.push_back(std::move(object));

@@ -1,6 +1,6 @@
 #pragma once
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
