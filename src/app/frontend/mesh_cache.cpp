@@ -21,6 +21,17 @@ void LitVertexLayout() {
   FloatAttrib(3, 1, st, offsetof(LitVertex, side));
 }
 
+bool FlatShaded(const eng::Mesh& mesh) {
+  const size_t n = mesh.vertices.size();
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    if (a >= n || b >= n || c >= n) return false;
+    const eng::Vec3 na = mesh.vertices[a].normal, nb = mesh.vertices[b].normal, nc = mesh.vertices[c].normal;
+    if (!(na.x == nb.x && na.y == nb.y && na.z == nb.z && na.x == nc.x && na.y == nc.y && na.z == nc.z)) return false;
+  }
+  return true;
+}
+
 MeshCache::~MeshCache() {
   for (auto& [m, g] : meshes_) {
     glDeleteVertexArrays(1, &g.vao);
@@ -54,6 +65,7 @@ const GpuMesh* MeshCache::Get(const eng::Mesh* mesh) {
   LitVertexLayout();
   glBindVertexArray(0);
   g.count = static_cast<GLsizei>(mesh->indices.size());
+  g.flat = FlatShaded(*mesh);
   return &g;
 }
 

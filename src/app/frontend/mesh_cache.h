@@ -19,7 +19,12 @@ void LitVertexLayout();
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;  // indices
+  bool flat = false;  // every triangle's corners share one normal
 };
+
+// True when each triangle's three corners carry the same normal, so lighting the corners lights
+// every pixel of it alike.
+bool FlatShaded(const eng::Mesh& mesh);
 
 class MeshCache {
  public:

@@ -1,6 +1,7 @@
 #include "app/frontend/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "app/frontend/draw_kind.h"
 #include "app/frontend/particles.h"
 #include "app/frontend/pose.h"
+#include "app/frontend/screen_cover.h"
 #include "app/frontend/shader_program.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -112,7 +114,10 @@ const eng::Material& DefaultMaterial() {
   return m;
 }
 
-// Everything is lit in world space by one sun and the scene's ambient colour.
+// Everything is lit in world space by one sun and the scene's ambient colour. A flat surface
+// (every triangle's corners share one normal) has one light value per triangle, so its variant
+// lights the corners and the pixels only multiply; the texture fetch is left out of the variant
+// for untextured items. Under a software rasteriser both cut the cost per pixel.
 constexpr const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -124,11 +129,24 @@ uniform mat3 u_normalMat;
 uniform vec3 u_shapeScale;
 uniform float u_capsuleExtra;
 uniform vec4 u_uv;
+#ifdef VERTEX_LIGHT
+uniform vec3 u_ambient;
+uniform vec3 u_lightDir;
+uniform int u_unlit;
+out vec3 v_light;
+#else
 out vec3 v_normal;
+#endif
 out vec2 v_uv;
 void main() {
   vec3 p = a_pos * u_shapeScale + vec3(0.0, a_side * u_capsuleExtra, 0.0);
-  v_normal = u_normalMat * (a_normal / u_shapeScale);
+  vec3 normal = u_normalMat * (a_normal / u_shapeScale);
+#ifdef VERTEX_LIGHT
+  float d = max(dot(normalize(normal), -u_lightDir), 0.0);
+  v_light = u_unlit == 1 ? vec3(1.0) : u_ambient + vec3(0.75, 0.74, 0.7) * d;
+#else
+  v_normal = normal;
+#endif
   vec2 t = a_uv * u_uv.xy + u_uv.zw;
   v_uv = vec2(t.x, 1.0 - t.y);  // texture rows run top down
   gl_Position = u_viewProj * u_model * vec4(p, 1.0);
@@ -136,28 +154,47 @@ void main() {
 )";
 
 constexpr const char* kLitFs = R"(#version 330 core
+#ifdef VERTEX_LIGHT
+in vec3 v_light;
+#else
 in vec3 v_normal;
+uniform vec3 u_ambient;
+uniform vec3 u_lightDir;
+uniform int u_unlit;
+#endif
 in vec2 v_uv;
 uniform vec4 u_color;
 uniform vec3 u_emission;
-uniform vec3 u_ambient;
-uniform vec3 u_lightDir;
-uniform int u_useTex;
-uniform int u_unlit;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
   vec4 base = u_color;
-  if (u_useTex == 1) base *= texture(u_tex, v_uv);
+#ifdef TEXTURED
+  base *= texture(u_tex, v_uv);
+#endif
+#ifdef VERTEX_LIGHT
+  vec3 rgb = base.rgb * v_light;
+#else
   vec3 rgb = base.rgb;
   if (u_unlit == 0) {
     vec3 n = normalize(v_normal);
     float d = max(dot(n, -u_lightDir), 0.0);
     rgb = base.rgb * (u_ambient + vec3(0.75, 0.74, 0.7) * d);
   }
+#endif
   o_color = vec4(rgb + u_emission, base.a);
 }
 )";
+
+// The shader with its variant's switches after the version line.
+std::string WithDefines(const char* source, int variant) {
+  std::string s = source;
+  std::string defines;
+  if (variant & SceneRenderer::kTextured) defines += "#define TEXTURED\n";
+  if (variant & SceneRenderer::kVertexLight) defines += "#define VERTEX_LIGHT\n";
+  s.insert(s.find('\n') + 1, defines);
+  return s;
+}
 
 constexpr const char* kSkyVs = R"(#version 330 core
 out float v_y;
@@ -255,8 +292,7 @@ void BuildBox(std::vector<MeshVertex>& v, std::vector<unsigned>& idx) {
 
 // A sphere of diameter 1 whose upper and lower halves the vertex shader can pull apart into a
 // capsule; the duplicated equator ring becomes the cylinder wall.
-void BuildRound(std::vector<MeshVertex>& v, std::vector<unsigned>& idx) {
-  const int segments = 20, halfRings = 7;
+void BuildRound(std::vector<MeshVertex>& v, std::vector<unsigned>& idx, int segments, int halfRings) {
   std::vector<std::pair<float, float>> rings;  // latitude angle, side
   for (int r = 0; r <= halfRings; ++r) rings.push_back({eng::kPi * 0.5f * (1 - static_cast<float>(r) / halfRings), 1});
   for (int r = 0; r <= halfRings; ++r) rings.push_back({-eng::kPi * 0.5f * static_cast<float>(r) / halfRings, -1});
@@ -285,27 +321,60 @@ void BuildRound(std::vector<MeshVertex>& v, std::vector<unsigned>& idx) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  glDeleteProgram(litProgram_);
+  for (const LitProgram& l : lit_) glDeleteProgram(l.program);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(particleProgram_);
-  glDeleteVertexArrays(2, meshVao_);
-  glDeleteBuffers(2, meshVbo_);
-  glDeleteBuffers(2, meshEbo_);
+  glDeleteVertexArrays(3, meshVao_);
+  glDeleteBuffers(3, meshVbo_);
+  glDeleteBuffers(3, meshEbo_);
   GLuint vaos[3] = {lineVao_, particleVao_, skyVao_}, vbos[2] = {lineVbo_, particleVbo_};
   glDeleteVertexArrays(3, vaos);
   glDeleteBuffers(2, vbos);
 }
 
+const SceneRenderer::LitProgram* SceneRenderer::Lit(int variant, std::string& error) {
+  LitProgram& l = lit_[variant & 3];
+  if (!l.tried) {
+    l.tried = true;
+    l.program = LinkShaderProgram(WithDefines(kLitVs, variant).c_str(), WithDefines(kLitFs, variant).c_str(), error);
+    auto U = [&l](const char* n) { return glGetUniformLocation(l.program, n); };
+    if (l.program) {
+      l.model = U("u_model");
+      l.viewProj = U("u_viewProj");
+      l.normalMat = U("u_normalMat");
+      l.shapeScale = U("u_shapeScale");
+      l.capsuleExtra = U("u_capsuleExtra");
+      l.uv = U("u_uv");
+      l.color = U("u_color");
+      l.emission = U("u_emission");
+      l.ambient = U("u_ambient");
+      l.lightDir = U("u_lightDir");
+      l.unlit = U("u_unlit");
+      l.tex = U("u_tex");
+    }
+  }
+  return l.program ? &l : nullptr;
+}
+
+void SceneRenderer::UseLit(const LitProgram& l) {
+  glUseProgram(l.program);
+  glUniformMatrix4fv(l.viewProj, 1, GL_FALSE, viewProj_.m);
+  glUniform3fv(l.ambient, 1, ambient_);
+  glUniform3fv(l.lightDir, 1, lightDir_);
+  glUniform1i(l.tex, 0);
+}
+
 void SceneRenderer::Init(TextureCache& textures) {
   textures_ = &textures;
-  glGenVertexArrays(2, meshVao_);
-  glGenBuffers(2, meshVbo_);
-  glGenBuffers(2, meshEbo_);
-  for (int m = 0; m < 2; ++m) {
+  glGenVertexArrays(3, meshVao_);
+  glGenBuffers(3, meshVbo_);
+  glGenBuffers(3, meshEbo_);
+  for (int m = 0; m < 3; ++m) {
     std::vector<MeshVertex> v;
     std::vector<unsigned> idx;
     if (m == 0) BuildBox(v, idx);
-    else BuildRound(v, idx);
+    else if (m == 1) BuildRound(v, idx, 20, 7);
+    else BuildRound(v, idx, kCoarseSegments, 4);
     glBindVertexArray(meshVao_[m]);
     glBindBuffer(GL_ARRAY_BUFFER, meshVbo_[m]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
@@ -345,20 +414,16 @@ void SceneRenderer::Init(TextureCache& textures) {
 
 bool SceneRenderer::Compile(std::string& error) {
   if (compiled_) return true;
-  litProgram_ = LinkShaderProgram(kLitVs, kLitFs, error);
   skyProgram_ = LinkShaderProgram(kSkyVs, kSkyFs, error);
   particleProgram_ = LinkShaderProgram(kParticleVs, kParticleFs, error);
-  if (!litProgram_ || !skyProgram_ || !particleProgram_) return false;
+  // The full variant proves the lit shader on this context; the others are made when first drawn.
+  if (!Lit(kTextured, error) || !skyProgram_ || !particleProgram_) return false;
 
   auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  lit_ = {U(litProgram_, "u_model"),      U(litProgram_, "u_viewProj"),     U(litProgram_, "u_normalMat"),
-          U(litProgram_, "u_shapeScale"), U(litProgram_, "u_capsuleExtra"), U(litProgram_, "u_uv"),
-          U(litProgram_, "u_color"),      U(litProgram_, "u_emission"),     U(litProgram_, "u_ambient"),
-          U(litProgram_, "u_lightDir"),   U(litProgram_, "u_useTex"),       U(litProgram_, "u_unlit"),
-          U(litProgram_, "u_tex")};
   sky_ = {U(skyProgram_, "u_top"), U(skyProgram_, "u_bottom")};
   part_ = {U(particleProgram_, "u_viewProj"), -1, -1};
-  compiled_ = rounds_.Init(meshVbo_[1], meshEbo_[1], meshCount_[1], error);
+  compiled_ = rounds_.Init(meshVbo_[1], meshEbo_[1], meshCount_[1], error) &&
+              coarseRounds_.Init(meshVbo_[2], meshEbo_[2], meshCount_[2], error);
   return compiled_;
 }
 
@@ -385,11 +450,13 @@ void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
   if (mr.shape == eng::Shape::Mesh) {
     it.custom = meshes_.Get(mr.mesh);
     if (!it.custom) return;
+    it.flat = it.custom->flat;
     it.shapeScale[0] = size.x;
     it.shapeScale[1] = size.y;
     it.shapeScale[2] = size.z;
   } else if (mr.shape == eng::Shape::Box) {
     it.mesh = 0;
+    it.flat = true;
     it.shapeScale[0] = size.x;
     it.shapeScale[1] = size.y;
     it.shapeScale[2] = size.z;
@@ -500,6 +567,7 @@ void SceneRenderer::AddLine(const eng::LineRenderer& lr) {
   it.uv[3] = mat.mainTextureOffset.y;
   it.unlit = mat.unlit;
   it.lineFirst = first;
+  it.flat = true;  // its four corners face the camera alike
   it.depth = eng::Dot(mid - camPos_, camForward_);
   (mat.transparent ? transparent_ : opaque_).push_back(it);
 }
@@ -559,7 +627,18 @@ void SceneRenderer::Collect(eng::Game& game) {
 void SceneRenderer::DrawItems(const std::vector<Item>& items) {
   GLuint boundVao = 0;
   GLuint boundTex = ~0u;
+  const LitProgram* used = nullptr;
   for (const Item& it : items) {
+    const GLuint tex = textures_->Get(it.texture);
+    std::string error;
+    const LitProgram* lit = Lit((tex ? kTextured : 0) | (it.flat ? kVertexLight : 0), error);
+    if (!lit && it.flat) lit = Lit(tex ? kTextured : 0, error);  // lit per pixel: the same on a flat face
+    if (!lit) continue;
+    if (lit != used) {
+      UseLit(*lit);
+      used = lit;
+    }
+    const LitProgram& lit_ = *lit;
     GLuint vao = it.lineFirst >= 0 ? lineVao_ : it.custom ? it.custom->vao : meshVao_[it.mesh];
     if (vao != boundVao) {
       glBindVertexArray(vao);
@@ -573,8 +652,6 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
     glUniform4f(lit_.color, it.color.r, it.color.g, it.color.b, it.color.a);
     glUniform3f(lit_.emission, it.emission.r, it.emission.g, it.emission.b);
     glUniform1i(lit_.unlit, it.unlit ? 1 : 0);
-    GLuint tex = textures_->Get(it.texture);
-    glUniform1i(lit_.useTex, tex ? 1 : 0);
     if (tex && tex != boundTex) {
       glBindTexture(GL_TEXTURE_2D, tex);
       boundTex = tex;
@@ -589,8 +666,18 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items) {
   }
 }
 
+float SceneRenderer::OnScreenDiameter(const Item& it) const {
+  float axis = 0;  // the model's largest scale
+  for (int c = 0; c < 3; ++c)
+    axis =
+        std::max(axis, std::sqrt(it.model.m[c * 4] * it.model.m[c * 4] + it.model.m[c * 4 + 1] * it.model.m[c * 4 + 1] +
+                                 it.model.m[c * 4 + 2] * it.model.m[c * 4 + 2]));
+  return it.shapeScale[0] * axis * focalPixels_ / std::max(it.depth, 1e-3f);
+}
+
 void SceneRenderer::TakeRoundInstances(std::vector<Item>& items) {
   roundInstances_.clear();
+  coarseInstances_.clear();
   auto kept = items.begin();
   for (const Item& it : items) {
     if (it.mesh != 1 || it.custom || it.lineFirst >= 0 || textures_->Get(it.texture) != 0) {
@@ -608,9 +695,27 @@ void SceneRenderer::TakeRoundInstances(std::vector<Item>& items) {
     m.emission[0] = it.emission.r;
     m.emission[1] = it.emission.g;
     m.emission[2] = it.emission.b;
-    roundInstances_.push_back(m);
+    (OnScreenDiameter(it) <= kCoarseMaxPixels ? coarseInstances_ : roundInstances_).push_back(m);
   }
   items.erase(kept, items.end());
+}
+
+bool SceneRenderer::SolidCoversScreen() const {
+  for (const Item& it : opaque_) {
+    if (it.mesh != 0 || it.custom || it.lineFirst >= 0) continue;  // only the box is known convex
+    const Mat4 clip = Mul(viewProj_, it.model);
+    std::array<ClipPoint, 8> corners{};
+    for (int k = 0; k < 8; ++k) {
+      const float p[3] = {((k & 1) ? 0.5f : -0.5f) * it.shapeScale[0], ((k & 2) ? 0.5f : -0.5f) * it.shapeScale[1],
+                          ((k & 4) ? 0.5f : -0.5f) * it.shapeScale[2]};
+      float c[4];
+      for (int r = 0; r < 4; ++r)
+        c[r] = clip.m[r] * p[0] + clip.m[4 + r] * p[1] + clip.m[8 + r] * p[2] + clip.m[12 + r];
+      corners[static_cast<size_t>(k)] = {c[0], c[1], c[2], c[3]};
+    }
+    if (CoversScreen(corners)) return true;
+  }
+  return false;
 }
 
 void SceneRenderer::Draw(eng::Game& game, int width, int height) {
@@ -650,6 +755,7 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   flip.m[10] = -1;
   view_ = Mul(flip, inv);
   float aspect = static_cast<float>(width) / static_cast<float>(height);
+  focalPixels_ = 0.5f * static_cast<float>(height) / std::tan(fov * eng::kDegToRad * 0.5f);
   viewProj_ = Mul(Perspective(fov, aspect, std::max(0.01f, nearClip), farClip), view_);
   frustum_ = Frustum::FromViewProj(viewProj_.m);
 
@@ -686,31 +792,30 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   glCullFace(GL_BACK);
   // Meshes are counter-clockwise seen from outside; the z flip of the view mirrors them.
   glFrontFace(GL_CW);
-  glUseProgram(litProgram_);
-  glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, viewProj_.m);
   const Color amb = scene.environment.ambient;
-  glUniform3f(lit_.ambient, amb.r, amb.g, amb.b);
   const Vec3 light = Vec3{0.35f, -0.8f, 0.55f}.Normalized();
-  glUniform3f(lit_.lightDir, light.x, light.y, light.z);
-  glUniform1i(lit_.tex, 0);
+  ambient_[0] = amb.r, ambient_[1] = amb.g, ambient_[2] = amb.b;
+  lightDir_[0] = light.x, lightDir_[1] = light.y, lightDir_[2] = light.z;
   glActiveTexture(GL_TEXTURE0);
   // Near to far, so hidden fragments fail the depth test before they are shaded.
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
   TakeRoundInstances(opaque_);
   DrawItems(opaque_);
-  const float ambient[3] = {amb.r, amb.g, amb.b}, lightDir[3] = {light.x, light.y, light.z};
-  rounds_.Draw(roundInstances_, viewProj_.m, ambient, lightDir);
-  // The sky goes in after the solids, at the far plane, so only pixels they left uncovered shade.
+  rounds_.Draw(roundInstances_, viewProj_.m, ambient_, lightDir_);
+  coarseRounds_.Draw(coarseInstances_, viewProj_.m, ambient_, lightDir_);
+  // The sky goes in after the solids, at the far plane, so only pixels they left uncovered shade;
+  // behind a solid that fills the view it would shade none, and its depth tests still cost.
   glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
-  glUseProgram(skyProgram_);
-  glUniform3f(sky_.top, top.r, top.g, top.b);
-  glUniform3f(sky_.bottom, bottom.r, bottom.g, bottom.b);
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDepthFunc(GL_LESS);
-  glUseProgram(litProgram_);
+  if (!SolidCoversScreen()) {
+    glDepthFunc(GL_LEQUAL);
+    glUseProgram(skyProgram_);
+    glUniform3f(sky_.top, top.r, top.g, top.b);
+    glUniform3f(sky_.bottom, bottom.r, bottom.g, bottom.b);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+  }
 
   // Transparent materials back to front, blended, without writing depth.
   std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });

@@ -36,6 +36,9 @@ class SceneRenderer {
   // before Compile has succeeded.
   void Draw(eng::Game& game, int width, int height);
 
+  // Switches of the lit shader's variants.
+  static constexpr int kTextured = 1, kVertexLight = 2;
+
  private:
   struct Item {
     Mat4 model;
@@ -49,6 +52,7 @@ class SceneRenderer {
     int mesh;               // 0 box, 1 round (sphere or capsule)
     const GpuMesh* custom;  // a mesh made in code, instead of the built-in shape
     int lineFirst;          // >= 0: a line quad in the line buffer instead of a mesh
+    bool flat;              // every triangle's corners share one normal: lit per corner
     float depth;            // view distance, for the transparent sort
   };
   using LineVertex = LitVertex;  // lines use the lit shader, with the meshes' layout
@@ -62,23 +66,38 @@ class SceneRenderer {
   void AddLine(const eng::LineRenderer& lr);
   void AddParticles(const eng::ParticleEffect& fx, const eng::Object& o, double now);
   void DrawItems(const std::vector<Item>& items);
+  // An opaque box among this frame's solids fills the whole view, so nothing behind it shows.
+  bool SolidCoversScreen() const;
   // Moves the untextured round meshes out of `items` (keeping both orders) into instances.
   void TakeRoundInstances(std::vector<Item>& items);
+  // Width in pixels of a round item at its depth.
+  float OnScreenDiameter(const Item& it) const;
 
   TextureCache* textures_ = nullptr;
   MeshCache meshes_;
-  GLuint litProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
+  // One variant of the lit program, with its uniform locations.
+  struct LitProgram {
+    GLuint program = 0;
+    bool tried = false;
+    GLint model, viewProj, normalMat, shapeScale, capsuleExtra, uv, color, emission, ambient, lightDir, unlit, tex;
+  };
+  // The variant, linked on first use; null (with the reason) when the context refuses it.
+  const LitProgram* Lit(int variant, std::string& error);
+  void UseLit(const LitProgram& lit);
+
+  GLuint skyProgram_ = 0, particleProgram_ = 0;
   bool compiled_ = false;
-  GLuint meshVao_[2] = {0, 0}, meshVbo_[2] = {0, 0}, meshEbo_[2] = {0, 0};
-  GLsizei meshCount_[2] = {0, 0};
+  // Box, round, and a coarser round for the small ones: at kCoarseMaxPixels across, its 12 sides
+  // stray from a circle by under a third of a pixel.
+  static constexpr int kCoarseSegments = 12;
+  static constexpr float kCoarseMaxPixels = 16;
+  GLuint meshVao_[3] = {0, 0, 0}, meshVbo_[3] = {0, 0, 0}, meshEbo_[3] = {0, 0, 0};
+  GLsizei meshCount_[3] = {0, 0, 0};
   GLuint lineVao_ = 0, lineVbo_ = 0, particleVao_ = 0, particleVbo_ = 0, skyVao_ = 0;
   size_t lineCapacity_ = 0, particleCapacity_ = 0;
 
-  // Uniform locations of the lit program.
-  struct {
-    GLint model, viewProj, normalMat, shapeScale, capsuleExtra, uv, color, emission, ambient, lightDir, useTex, unlit,
-        tex;
-  } lit_{};
+  LitProgram lit_[4];
+  float ambient_[3] = {0, 0, 0}, lightDir_[3] = {0, -1, 0};  // this frame's, set on each variant used
   struct {
     GLint top, bottom;
   } sky_{};
@@ -86,9 +105,10 @@ class SceneRenderer {
     GLint viewProj, right, up;
   } part_{};
 
-  InstancedMeshes rounds_;
-  std::vector<MeshInstance> roundInstances_;
-  Frustum frustum_;  // this frame's; items wholly outside it are not collected
+  InstancedMeshes rounds_, coarseRounds_;
+  std::vector<MeshInstance> roundInstances_, coarseInstances_;
+  float focalPixels_ = 1;  // pixels across per unit of width at unit depth, this frame
+  Frustum frustum_;        // this frame's; items wholly outside it are not collected
   std::vector<Item> opaque_, transparent_;
   std::vector<LineVertex> lineVerts_;
   std::vector<ParticleVertex> particleVerts_;
