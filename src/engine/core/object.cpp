@@ -125,7 +125,6 @@ int KindIndex(const std::type_info& concrete) {
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
-Game& Component::game() const { return owner_->game(); }
 Scene& Component::scene() const { return owner_->GetScene(); }
 
 void Component::SetEnabled(bool e) {
@@ -136,14 +135,13 @@ void Component::SetEnabled(bool e) {
 
 // ---- Object ----
 
-Object::Object(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+Object::Object(Scene* scene, std::string name)
+    : scene_(scene), game_(scene ? &scene->game() : nullptr), name_(std::move(name)) {}
 
 Object::~Object() {
   token_.Kill();
   for (auto& c : components_) c->Token().Kill();
 }
-
-Game& Object::game() const { return scene_->game(); }
 
 void Object::SetName(std::string name) {
   if (name == name_) return;

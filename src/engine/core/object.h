@@ -260,7 +260,7 @@ class Object {
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
   Scene& GetScene() const { return *scene_; }
-  Game& game() const;
+  Game& game() const { return *game_; }
   AliveToken& Token() { return token_; }
   bool Destroyed() const { return destroyed_; }
 
@@ -275,6 +275,7 @@ class Object {
   static uint64_t HierarchyEpoch();
 
   Scene* scene_;
+  Game* game_;  // kept beside the scene: behaviours reach the game many times a frame
   std::string name_;
   bool active_ = true;
   // ActiveInHierarchy as last walked, good while no object anywhere was shown, hidden or
@@ -295,6 +296,8 @@ class Object {
 // are walked again.
 inline std::atomic<uint64_t> hierarchyEpoch{0};
 inline uint64_t Object::HierarchyEpoch() { return hierarchyEpoch.load(std::memory_order_relaxed); }
+
+inline Game& Component::game() const { return owner_->game(); }
 
 inline Vec3 Transform::Position() const { return owner_->Parent() ? WorldPosition() : localPosition_; }
 

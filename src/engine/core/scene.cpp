@@ -31,6 +31,7 @@ PhysicsWorld& Scene::Physics() {
 Object& Scene::Adopt(std::unique_ptr<Object> object) {
   Object& ref = *object;
   ref.scene_ = this;
+  ref.game_ = &game_;
   ref.serial_ = nextSerial_++;
   byName_[ref.name_].push_back(&ref);
   objects_.push_back(std::move(object));
@@ -169,7 +170,9 @@ void Scene::RunCreation(Object& root) {
 
 void Scene::Destroy(Object* object, float delaySeconds) {
   if (!object || object->destroyed_) return;
-  destroys_.push_back({Ref<Object>(object), game_.Time() + std::max(0.0f, delaySeconds)});
+  const double due = game_.Time() + std::max(0.0f, delaySeconds);
+  destroys_.push_back({Ref<Object>(object), due});
+  nextDue_ = std::min(nextDue_, due);
 }
 
 void Scene::DestroyNow(Object* o) {
@@ -198,6 +201,8 @@ void Scene::DestroyNow(Object* o) {
 
 void Scene::ProcessDestroys(double now, bool all) {
   if (destroys_.empty() && !needsCompact_) return;
+  // Most frames nothing comes due: the list is left as it is rather than copied.
+  if (!all && !needsCompact_ && now + 1e-9 < nextDue_) return;
   std::vector<PendingDestroy> due;
   std::vector<PendingDestroy> later;
   for (auto& d : destroys_) {
@@ -205,6 +210,8 @@ void Scene::ProcessDestroys(double now, bool all) {
     (all || d.due <= now + 1e-9 ? due : later).push_back(d);
   }
   destroys_ = std::move(later);
+  nextDue_ = std::numeric_limits<double>::infinity();
+  for (const auto& d : destroys_) nextDue_ = std::min(nextDue_, d.due);
   for (auto& d : due)
     if (Object* o = d.object.Get()) DestroyNow(o);
   Compact();

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,6 +95,7 @@ class Scene {
     double due;
   };
   std::vector<PendingDestroy> destroys_;
+  double nextDue_ = std::numeric_limits<double>::infinity();  // the soonest due in destroys_
   bool needsCompact_ = false;
   uint64_t destroyedCount_ = 0;  // objects destroyed so far: their routines die with them
   std::unique_ptr<PhysicsWorld> physics_;
