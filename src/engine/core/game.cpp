@@ -11,7 +11,6 @@
 namespace eng {
 
 namespace {
-constexpr double kTimeSlack = Game::kTimeSlack;
 
 // Runs its function when the scope ends, after everything declared later has gone.
 template <class F>
