@@ -34,29 +34,25 @@ struct WorldPose {
   Quat rotation;
   Vec3 scale;
 };
+// One step down the chain: the child's local pose under the pose composed so far.
+void Compose(WorldPose& w, const Transform& t) {
+  w.position = w.position + w.rotation * Vec3::Scale(t.LocalPosition(), w.scale);
+  w.rotation = w.rotation * t.LocalRotation();
+  w.scale = Vec3::Scale(w.scale, t.LocalScale());
+}
+
 WorldPose PoseOf(const Object& o) {
   const Object* chain[32];
   size_t n = 0;
   for (const Object* p = &o; p && n < 32; p = p->Parent()) chain[n++] = p;
+  WorldPose w;
   if (const Object* deeper = chain[n - 1]->Parent()) {
-    // Deeper than the walk holds: the rest of the chain first.
-    WorldPose w = PoseOf(*deeper);
-    for (size_t i = n; i-- > 0;) {
-      const Transform& t = chain[i]->transform();
-      w.position = w.position + w.rotation * Vec3::Scale(t.LocalPosition(), w.scale);
-      w.rotation = w.rotation * t.LocalRotation();
-      w.scale = Vec3::Scale(w.scale, t.LocalScale());
-    }
-    return w;
+    w = PoseOf(*deeper);  // deeper than the walk holds: the rest of the chain first
+  } else {
+    const Transform& root = chain[--n]->transform();
+    w = {root.LocalPosition(), root.LocalRotation(), root.LocalScale()};
   }
-  const Transform& root = chain[n - 1]->transform();
-  WorldPose w{root.LocalPosition(), root.LocalRotation(), root.LocalScale()};
-  for (size_t i = n - 1; i-- > 0;) {
-    const Transform& t = chain[i]->transform();
-    w.position = w.position + w.rotation * Vec3::Scale(t.LocalPosition(), w.scale);
-    w.rotation = w.rotation * t.LocalRotation();
-    w.scale = Vec3::Scale(w.scale, t.LocalScale());
-  }
+  while (n-- > 0) Compose(w, chain[n]->transform());
   return w;
 }
 }  // namespace
