@@ -212,9 +212,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::vector<std::unique_ptr<BodyRec>> bodies;
   uint32_t nextColliderId = 1;
   uint32_t nextBodyId = 1;
-  bool needsSync = true;  // something changed since the last sync (rays sync first)
-  bool reattach = true;   // bodies or springs came or went: look attachments up again
-  bool compact = false;   // removed records to sweep out
+  bool needsSync = true;             // something changed since the last sync (rays sync first)
+  bool reattach = true;              // bodies or springs came or went: look attachments up again
+  bool compact = false;              // removed records to sweep out
+  uint32_t staleFollowerLayers = 0;  // layers of followers moved since their bounds were taken
   uint32_t refilterLayers = 0;
   uint32_t layerMask[32];
 
@@ -555,7 +556,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       b.inWorld = true;
     } else if (refilter) {
       world.refreshBroadphaseProxy(b.body.get());
-    } else if (teleport) {
+    } else if (teleport && !stepping) {
+      // A step takes every body's bounds anyway, before its pairs are looked at.
       world.updateSingleAabb(b.body.get());
     }
     PlaceFollowers(b, !stepping);
@@ -619,6 +621,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       Snapshot(e.probe, *e.rec);
     }
     for (auto& b : bodies) SyncBody(*b, dt, stepping);
+    // Without a step to follow, the bodies' pass above took their followers' bounds.
+    if (!stepping) staleFollowerLayers = 0;
     reattach = false;
     refilterLayers = 0;
     needsSync = false;
@@ -647,6 +651,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
+  // What the last write-back put off, for a ray on those layers.
+  void RefreshFollowerBounds(uint32_t layers) {
+    if (!(staleFollowerLayers & layers)) return;
+    for (auto& b : bodies)
+      if (b->inWorld) PlaceFollowers(*b, true);
+    staleFollowerLayers = 0;
+  }
+
   void WriteBack() {
     for (auto& bp : bodies) {
       BodyRec& b = *bp;
@@ -656,8 +668,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       Quat q = b.freeze ? t.Rotation() : FromBt(pose.getRotation());
       t.SetWorldPoseFromPhysics(FromBt(pose.getOrigin()), q);
       b.rb->velocity = FromBt(b.body->getLinearVelocity());
-      // Sensors follow at once, so rays between steps see them where their runner is.
-      PlaceFollowers(b, true);
+      // Sensors follow at once; their bounds wait for a ray that can see them or for the
+      // next step's own bounds pass, which takes them anyway.
+      PlaceFollowers(b, false);
+      for (const ColliderRec* f : b.followers) staleFollowerLayers |= 1u << f->layer;
     }
   }
 
@@ -807,6 +821,7 @@ RayHit PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float length, uint32_t
     w.gravity = gravity;
     w.Sync(0, false);
   }
+  w.RefreshFollowerBounds(layerMask);
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayCallback cb(w, layerMask);
   w.world.rayTest(from, to, cb);
