@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/scene.h"
@@ -105,6 +106,22 @@ struct BodyRec {
   std::vector<ColliderRec*> parts;  // parts[i] is compound child i
   std::vector<ColliderRec*> followers;
   AxisSpring* spring = nullptr;
+  // Its object's pose inverted, as last taken: its sensors' poses in its frame start from it, and
+  // it stays good while that pose reads the same to the bit.
+  bool hasInverse = false;
+  Quat inverseOf{};
+  Vec3 inverseAt{};
+  btTransform inverse = btTransform::getIdentity();
+
+  const btTransform& InversePose(Quat q, Vec3 p) {
+    if (!hasInverse || std::memcmp(&q, &inverseOf, sizeof q) != 0 || std::memcmp(&p, &inverseAt, sizeof p) != 0) {
+      inverse = btTransform(ToBt(q), ToBt(p)).inverse();
+      inverseOf = q;
+      inverseAt = p;
+      hasInverse = true;
+    }
+    return inverse;
+  }
 };
 
 // What a step checks for every collider, packed in one array: the common case, a static
@@ -305,14 +322,13 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     return btTransform(ToBt(q), ToBt(t.Position() + offset));
   }
 
-  btTransform PartLocal(const ColliderRec& r, const BodyRec& b) const {
+  static btTransform PartLocal(const ColliderRec& r, BodyRec& b) {
     const Object& obj = r.c->GetObject();
     const Object& bodyObj = b.rb->GetObject();
     if (&obj == &bodyObj)
       return btTransform(btQuaternion::getIdentity(), ToBt(Vec3::Scale(r.center, obj.transform().LossyScale())));
     const Transform& bt = bodyObj.transform();
-    btTransform bodyPose(ToBt(bt.Rotation()), ToBt(bt.Position()));
-    return bodyPose.inverse() * ShapePose(r);
+    return b.InversePose(bt.Rotation(), bt.Position()) * ShapePose(r);
   }
 
   void TakeOut(ColliderRec& r) {
