@@ -77,6 +77,28 @@ TEST(Raycast, SeesAStaticColliderWhereCodeMovedIt) {
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
 }
 
+TEST(Raycast, SeesASensorWhereItsBodyWentInTheLastStep) {
+  World w;
+  eng::Object& runner = w.Make("Runner", {0, 0, 0});
+  auto& body = runner.Add<eng::Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetVelocity({50, 0, 0});  // a metre a step, far past the sensor's old bounds
+  eng::Object& sensor = w.Make("Sensor", {0, 0, 0}, &runner);
+  sensor.layer = 5;
+  w.Shape<eng::SphereCollider>(sensor, true).radius = 0.25f;
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    w.Steps(1);
+    const float x = runner.transform().Position().x;
+    ASSERT_NEAR(x, static_cast<float>(step), 0.05f);
+    eng::RayHit hit = w.physics().Raycast({x, 5, 0}, {0, -1, 0}, 10, 1u << 5);
+    ASSERT_TRUE(hit.hit);
+    EXPECT_EQ(hit.collider->GetObject().Name(), "Sensor");
+    EXPECT_NEAR(hit.distance, 4.75f, 1e-3f);
+    EXPECT_FALSE(w.physics().Raycast({x - 1, 5, 0}, {0, -1, 0}, 10, 1u << 5).hit);
+  }
+}
+
 struct LayerCase {
   const char* name;
   int ballLayer;
