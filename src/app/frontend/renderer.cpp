@@ -617,10 +617,10 @@ void SceneRenderer::Collect(eng::Game& game) {
     for (const auto& c : o.Components()) {
       if (!c->Enabled()) continue;
       const eng::Component* comp = c.get();
-      if (auto* m = dynamic_cast<const eng::MeshRenderer*>(comp)) mesh = m;
-      else if (auto* a = dynamic_cast<const eng::AnimationController*>(comp)) anim = a;
-      else if (auto* l = dynamic_cast<const eng::LineRenderer*>(comp)) AddLine(*l);
-      else if (auto* fx = dynamic_cast<const eng::ParticleEffect*>(comp)) AddParticles(*fx, o, now);
+      if (auto* m = eng::As<eng::MeshRenderer>(comp)) mesh = m;
+      else if (auto* a = eng::As<eng::AnimationController>(comp)) anim = a;
+      else if (auto* l = eng::As<eng::LineRenderer>(comp)) AddLine(*l);
+      else if (auto* fx = eng::As<eng::ParticleEffect>(comp)) AddParticles(*fx, o, now);
     }
     // A figure's own mesh only gives it its colour and height.
     switch (DrawKindOf(mesh)) {
