@@ -232,7 +232,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   bool needsSync = true;             // something changed since the last sync (rays sync first)
   bool reattach = true;              // bodies or springs came or went: look attachments up again
   bool compact = false;              // removed records to sweep out
-  uint32_t staleFollowerLayers = 0;  // layers of followers moved since their bounds were taken
+  uint32_t staleFollowerLayers = 0;  // layers of followers whose body moved since they were placed
   uint32_t refilterLayers = 0;
   uint32_t layerMask[32];
 
@@ -671,7 +671,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   void RefreshFollowerBounds(uint32_t layers) {
     if (!(staleFollowerLayers & layers)) return;
     for (auto& b : bodies)
-      if (b->inWorld) PlaceFollowers(*b, true);
+      if (b->inWorld && !b->kinematic) PlaceFollowers(*b, true);
     staleFollowerLayers = 0;
   }
 
@@ -684,9 +684,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       Quat q = b.freeze ? t.Rotation() : FromBt(pose.getRotation());
       t.SetWorldPoseFromPhysics(FromBt(pose.getOrigin()), q);
       b.rb->velocity = FromBt(b.body->getLinearVelocity());
-      // Sensors follow at once; their bounds wait for a ray that can see them or for the
-      // next step's own bounds pass, which takes them anyway.
-      PlaceFollowers(b, false);
+      // Sensors are placed at the new pose, and their bounds taken, by the next step's sync
+      // and bounds pass, or first by a ray that can see them.
       for (const ColliderRec* f : b.followers) staleFollowerLayers |= 1u << f->layer;
     }
   }
