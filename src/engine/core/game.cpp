@@ -108,6 +108,7 @@ void Game::RunFirstFrames() {
   Scene& s = *scene_;
   if (s.unstarted_.empty()) return;
   bool sweep = false;
+  bool startedIdle = false;
   for (size_t i = 0; i < s.unstarted_.size(); ++i) {
     Behaviour* b = s.unstarted_[i];
     if (!b || b->started_) {
@@ -115,10 +116,17 @@ void Game::RunFirstFrames() {
     } else if (b->IsActiveAndEnabled()) {
       b->started_ = true;
       sweep = true;
+      startedIdle = startedIdle || !b->callbacks_.frame;
       b->OnFirstFrame();
     }
   }
   if (sweep) std::erase_if(s.unstarted_, [](Behaviour* b) { return !b || b->started_; });
+  // Started here with no per-frame call: the per-frame pass would only step over them.
+  if (startedIdle) SweepIdleFrameUsers();
+}
+
+void Game::SweepIdleFrameUsers() {
+  std::erase_if(scene_->frameUsers_, [](Behaviour* b) { return b && b->started_ && !b->callbacks_.frame; });
 }
 
 void Game::RunPhysicsSteps(float dt) {
@@ -159,7 +167,7 @@ void Game::RunFrameCallbacks() {
     b->OnFrame();
   }
   // Started ones that use no per-frame call have nothing more to get here.
-  if (startedIdle) std::erase_if(s.frameUsers_, [](Behaviour* b) { return b && b->started_ && !b->callbacks_.frame; });
+  if (startedIdle) SweepIdleFrameUsers();
 }
 
 void Game::AddRoutine(const AliveToken& owner, Routine routine) {

@@ -117,6 +117,7 @@ class Game {
   void RunFirstFrames();
   void RunPhysicsSteps(float dt);
   void RunFrameCallbacks();
+  void SweepIdleFrameUsers();
   void RunRoutines();
   void PerformLoad(int buildIndex);
 
