@@ -107,7 +107,13 @@ void Game::Frame(float dt) {
 void Game::RunFirstFrames() {
   Scene& s = *scene_;
   if (s.unstarted_.empty()) return;
+  // The waiting ones are hidden or disabled; until something is shown, enabled or registered,
+  // a scan would start none of them.
+  const WaitingFirstFrames now{Object::HierarchyEpoch(), enableEpoch.load(std::memory_order_relaxed),
+                               s.registered_, sceneLoads_};
+  if (now == nothingToStart_) return;
   bool sweep = false;
+  bool started = false;
   bool startedIdle = false;
   for (size_t i = 0; i < s.unstarted_.size(); ++i) {
     Behaviour* b = s.unstarted_[i];
@@ -116,11 +122,14 @@ void Game::RunFirstFrames() {
     } else if (b->IsActiveAndEnabled()) {
       b->started_ = true;
       sweep = true;
+      started = true;
       startedIdle = startedIdle || !b->callbacks_.frame;
       b->OnFirstFrame();
     }
   }
   if (sweep) std::erase_if(s.unstarted_, [](Behaviour* b) { return !b || b->started_; });
+  // First-frame calls may have changed what the key reads: only a scan that called none is kept.
+  nothingToStart_ = started ? WaitingFirstFrames{} : now;
   // Started here with no per-frame call: the per-frame pass would only step over them.
   if (startedIdle) SweepIdleFrameUsers();
 }

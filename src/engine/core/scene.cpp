@@ -93,6 +93,7 @@ void Scene::Register(Component& c) {
   if (!live_) return;
   if (auto* b = As<Behaviour>(&c)) {
     b->callbacks_ = b->Callbacks();
+    ++registered_;
     behaviours_.push_back(b);
     if (!b->started_) unstarted_.push_back(b);
     if (!b->started_ || b->callbacks_.frame) frameUsers_.push_back(b);

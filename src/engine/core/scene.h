@@ -106,6 +106,7 @@ class Scene {
   double nextDue_ = std::numeric_limits<double>::infinity();  // the soonest due in destroys_
   bool needsCompact_ = false;
   uint64_t destroyedCount_ = 0;  // objects destroyed so far: their routines die with them
+  uint64_t registered_ = 0;      // behaviours registered so far
   std::unique_ptr<PhysicsWorld> physics_;
 };
 
