@@ -1,9 +1,5 @@
 #include "game/level/checkpoints.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
 #include "engine/core/game.h"
 #include "game/race_state.h"
 #include "game/runners/climber.h"
@@ -38,27 +34,15 @@ void Checkpoints::OnFrame() {
     if (dead) continue;
 
     // The lowest checkpoint above the runner and below the last one: points only go down.
-    const float* above = LowestAbove(runner->transform().Position().y);
-    const float best = above && *above < t.checkpoint ? *above : t.checkpoint;
+    const float y = runner->transform().Position().y;
+    float best = t.checkpoint;
+    for (float h : heights)
+      if (h > y && h < best) best = h;
     if (best < t.checkpoint) {
       t.checkpoint = best;
       SetHeight(*point, best);
     }
   }
-}
-
-const float* Checkpoints::LowestAbove(float y) {
-  // Sorted again only when the list changes; NaN heights are never above anything.
-  if (heights.size() != heightsSeen_.size() ||
-      (!heights.empty() && std::memcmp(heights.data(), heightsSeen_.data(), heights.size() * sizeof(float)) != 0)) {
-    heightsSeen_ = heights;
-    sorted_.clear();
-    for (float h : heights)
-      if (!std::isnan(h)) sorted_.push_back(h);
-    std::stable_sort(sorted_.begin(), sorted_.end());
-  }
-  auto it = std::upper_bound(sorted_.begin(), sorted_.end(), y);
-  return it == sorted_.end() ? nullptr : &*it;
 }
 
 bool Checkpoints::Dead(Track& t, eng::Object& runner) {

@@ -38,10 +38,6 @@ class Checkpoints : public eng::Cloneable<Checkpoints, eng::Behaviour> {
   };
   // Out of the race: dead and awaiting the respawn (a dead runner's fall passes no checkpoint).
   static bool Dead(Track& t, eng::Object& runner);
-  // The lowest checkpoint above y, or none.
-  const float* LowestAbove(float y);
-  std::vector<float> heightsSeen_;  // what `heights` held when sorted_ was made
-  std::vector<float> sorted_;       // the same heights, lowest first, in their order where equal
   std::array<Track, names::kSlotCount> tracks_{};
 };
 
