@@ -617,10 +617,10 @@ void SceneRenderer::Collect(eng::Game& game) {
     for (const auto& c : o.Components()) {
       if (!c->Enabled()) continue;
       const eng::Component* comp = c.get();
-      if (auto* m = dynamic_cast<const eng::MeshRenderer*>(comp)) mesh = m;
-      else if (auto* a = dynamic_cast<const eng::AnimationController*>(comp)) anim = a;
-      else if (auto* l = dynamic_cast<const eng::LineRenderer*>(comp)) AddLine(*l);
-      else if (auto* fx = dynamic_cast<const eng::ParticleEffect*>(comp)) AddParticles(*fx, o, now);
+      if (auto* m = eng::As<eng::MeshRenderer>(comp)) mesh = m;
+      else if (auto* a = eng::As<eng::AnimationController>(comp)) anim = a;
+      else if (auto* l = eng::As<eng::LineRenderer>(comp)) AddLine(*l);
+      else if (auto* fx = eng::As<eng::ParticleEffect>(comp)) AddParticles(*fx, o, now);
     }
     // A figure's own mesh only gives it its colour and height.
     switch (DrawKindOf(mesh)) {
@@ -631,7 +631,7 @@ void SceneRenderer::Collect(eng::Game& game) {
   }
 }
 
-void SceneRenderer::DrawItems(const std::vector<Item>& items) {
+void SceneRenderer::DrawItems(std::span<const Item> items) {
   GLuint boundVao = 0;
   GLuint boundTex = ~0u, boundSampler = 0;
   const LitProgram* used = nullptr;
@@ -753,8 +753,9 @@ void SceneRenderer::TakeRoundInstances(std::vector<Item>& items) {
   items.erase(kept, items.end());
 }
 
-bool SceneRenderer::SolidCoversScreen() const {
-  for (const Item& it : opaque_) {
+size_t SceneRenderer::CoveringSolid(std::span<const Item> items) const {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
     if (it.mesh != 0 || it.custom || it.lineFirst >= 0) continue;  // only the box is known convex
     const Mat4 clip = Mul(viewProj_, it.model);
     std::array<ClipPoint, 8> corners{};
@@ -766,9 +767,9 @@ bool SceneRenderer::SolidCoversScreen() const {
         c[r] = clip.m[r] * p[0] + clip.m[4 + r] * p[1] + clip.m[8 + r] * p[2] + clip.m[12 + r];
       corners[static_cast<size_t>(k)] = {c[0], c[1], c[2], c[3]};
     }
-    if (CoversScreen(corners)) return true;
+    if (CoversScreen(corners)) return i;
   }
-  return false;
+  return items.size();
 }
 
 void SceneRenderer::Draw(eng::Game& game, int width, int height) {
@@ -816,8 +817,19 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   Collect(game);
 
   glViewport(0, 0, width, height);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Near to far, so hidden fragments fail the depth test before they are shaded.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+  TakeRoundInstances(opaque_);
+  // A solid that fills the view writes every pixel's colour and depth: drawn first, it stands in
+  // for the clear, which under a software rasteriser costs as much as a shaded layer.
+  const size_t cover = CoveringSolid(opaque_);
+  if (cover < opaque_.size()) {
+    std::rotate(opaque_.begin(), opaque_.begin() + static_cast<std::ptrdiff_t>(cover),
+                opaque_.begin() + static_cast<std::ptrdiff_t>(cover) + 1);
+  } else {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   // Sky: the sky material's colour at the top fading to its emission (or a lighter colour).
   Color top{0.45f, 0.7f, 0.95f, 1}, bottom{0.85f, 0.92f, 1.0f, 1};
@@ -851,17 +863,21 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   ambient_[0] = amb.r, ambient_[1] = amb.g, ambient_[2] = amb.b;
   lightDir_[0] = light.x, lightDir_[1] = light.y, lightDir_[2] = light.z;
   glActiveTexture(GL_TEXTURE0);
-  // Near to far, so hidden fragments fail the depth test before they are shaded.
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
-  TakeRoundInstances(opaque_);
-  DrawItems(opaque_);
+  std::span<const Item> solids = opaque_;
+  if (cover < opaque_.size()) {
+    glDepthFunc(GL_ALWAYS);
+    DrawItems(solids.first(1));
+    glDepthFunc(GL_LESS);
+    solids = solids.subspan(1);
+  }
+  DrawItems(solids);
   rounds_.Draw(roundInstances_, viewProj_.m, ambient_, lightDir_);
   coarseRounds_.Draw(coarseInstances_, viewProj_.m, ambient_, lightDir_);
   // The sky goes in after the solids, at the far plane, so only pixels they left uncovered shade;
   // behind a solid that fills the view it would shade none, and its depth tests still cost.
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
-  if (!SolidCoversScreen()) {
+  if (cover == opaque_.size()) {
     glDepthFunc(GL_LEQUAL);
     glUseProgram(skyProgram_);
     glUniform3f(sky_.top, top.r, top.g, top.b);

@@ -2,6 +2,7 @@
 // Draws a scene's render data with OpenGL 3.3 core: sky gradient, lit solids, lines, climber
 // figures and particles, then transparent materials back to front. It only reads the scene.
 // Buffers and meshes are made once; the steady state allocates nothing per frame.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,11 +66,12 @@ class SceneRenderer {
   void AddFigure(const eng::Object& o, const eng::MeshRenderer& mr, const eng::AnimationController* anim, double now);
   void AddLine(const eng::LineRenderer& lr);
   void AddParticles(const eng::ParticleEffect& fx, const eng::Object& o, double now);
-  void DrawItems(const std::vector<Item>& items);
+  void DrawItems(std::span<const Item> items);
   // A textured box whose every face the sampler magnifies on screen: level 0 alone draws it.
   bool Magnified(const Item& it) const;
-  // An opaque box among this frame's solids fills the whole view, so nothing behind it shows.
-  bool SolidCoversScreen() const;
+  // The first opaque box among `items` that fills the whole view, so nothing behind it shows;
+  // items.size() when none does.
+  size_t CoveringSolid(std::span<const Item> items) const;
   // Moves the untextured round meshes out of `items` (keeping both orders) into instances.
   void TakeRoundInstances(std::vector<Item>& items);
   // Width in pixels of a round item at its depth.
