@@ -109,8 +109,8 @@ void Game::RunFirstFrames() {
   if (s.unstarted_.empty()) return;
   // The waiting ones are hidden or disabled; until something is shown, enabled or registered,
   // a scan would start none of them.
-  const WaitingFirstFrames now{Object::HierarchyEpoch(), enableEpoch.load(std::memory_order_relaxed),
-                               s.registered_, sceneLoads_};
+  const WaitingFirstFrames now{Object::HierarchyEpoch(), enableEpoch.load(std::memory_order_relaxed), s.registered_,
+                               sceneLoads_};
   if (now == nothingToStart_) return;
   bool sweep = false;
   bool started = false;
