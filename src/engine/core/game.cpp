@@ -211,12 +211,12 @@ void Game::RunRoutines() {
       finished = true;
       continue;
     }
-    // Resuming may start new routines (push_back), so take the routine out first.
+    // Resuming may start new routines (push_back), so take the routine out first; its slot is
+    // found again by index, as nothing leaves the list before the sweep below.
     Routine running = std::move(r.routine);
-    std::weak_ptr<char> owner = r.owner;
     running.Resume();
     PendingRoutine& slot = routines_[i];
-    if (running.Done() || owner.expired()) {
+    if (running.Done() || slot.owner.expired()) {
       finished = true;
       continue;
     }
