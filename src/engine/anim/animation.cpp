@@ -6,11 +6,14 @@
 
 namespace eng {
 
-void AnimationController::Play(const std::string& state) {
+void AnimationController::Play(std::string_view state) {
+  // Asked by view, as the callers name states in literals: no string is built per call.
   if (!states.empty() && std::find(states.begin(), states.end(), state) == states.end()) return;
-  state_ = state;
+  state_.assign(state);
   stateStart_ = game().Time();
-  ++plays_[state];
+  auto it = plays_.find(state);
+  if (it == plays_.end()) it = plays_.emplace(std::string(state), 0).first;
+  ++it->second;
 }
 
 void ClipPlayer::Play() {

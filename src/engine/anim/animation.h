@@ -14,7 +14,7 @@ class AnimationController : public Cloneable<AnimationController> {
  public:
   std::vector<std::string> states;  // known states; playing an unknown one does nothing
 
-  void Play(const std::string& state);
+  void Play(std::string_view state);
   void SetBool(const std::string& name, bool value) { bools_[name] = value; }
   bool GetBool(const std::string& name) const {
     auto it = bools_.find(name);

@@ -107,7 +107,14 @@ void Game::Frame(float dt) {
 void Game::RunFirstFrames() {
   Scene& s = *scene_;
   if (s.unstarted_.empty()) return;
+  // The waiting ones are hidden or disabled; until something is shown, enabled or registered,
+  // a scan would start none of them.
+  const WaitingFirstFrames now{Object::HierarchyEpoch(), enableEpoch.load(std::memory_order_relaxed), s.registered_,
+                               sceneLoads_};
+  if (now == nothingToStart_) return;
   bool sweep = false;
+  bool started = false;
+  bool startedIdle = false;
   for (size_t i = 0; i < s.unstarted_.size(); ++i) {
     Behaviour* b = s.unstarted_[i];
     if (!b || b->started_) {
@@ -115,10 +122,20 @@ void Game::RunFirstFrames() {
     } else if (b->IsActiveAndEnabled()) {
       b->started_ = true;
       sweep = true;
+      started = true;
+      startedIdle = startedIdle || !b->callbacks_.frame;
       b->OnFirstFrame();
     }
   }
   if (sweep) std::erase_if(s.unstarted_, [](Behaviour* b) { return !b || b->started_; });
+  // First-frame calls may have changed what the key reads: only a scan that called none is kept.
+  nothingToStart_ = started ? WaitingFirstFrames{} : now;
+  // Started here with no per-frame call: the per-frame pass would only step over them.
+  if (startedIdle) SweepIdleFrameUsers();
+}
+
+void Game::SweepIdleFrameUsers() {
+  std::erase_if(scene_->frameUsers_, [](Behaviour* b) { return b && b->started_ && !b->callbacks_.frame; });
 }
 
 void Game::RunPhysicsSteps(float dt) {
@@ -159,7 +176,7 @@ void Game::RunFrameCallbacks() {
     b->OnFrame();
   }
   // Started ones that use no per-frame call have nothing more to get here.
-  if (startedIdle) std::erase_if(s.frameUsers_, [](Behaviour* b) { return b && b->started_ && !b->callbacks_.frame; });
+  if (startedIdle) SweepIdleFrameUsers();
 }
 
 void Game::AddRoutine(const AliveToken& owner, Routine routine) {
@@ -194,12 +211,12 @@ void Game::RunRoutines() {
       finished = true;
       continue;
     }
-    // Resuming may start new routines (push_back), so take the routine out first.
+    // Resuming may start new routines (push_back), so take the routine out first; its slot is
+    // found again by index, as nothing leaves the list before the sweep below.
     Routine running = std::move(r.routine);
-    std::weak_ptr<char> owner = r.owner;
     running.Resume();
     PendingRoutine& slot = routines_[i];
-    if (running.Done() || owner.expired()) {
+    if (running.Done() || slot.owner.expired()) {
       finished = true;
       continue;
     }

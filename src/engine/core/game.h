@@ -117,6 +117,7 @@ class Game {
   void RunFirstFrames();
   void RunPhysicsSteps(float dt);
   void RunFrameCallbacks();
+  void SweepIdleFrameUsers();
   void RunRoutines();
   void PerformLoad(int buildIndex);
 
@@ -145,6 +146,13 @@ class Game {
   };
   std::vector<DueAt> due_;  // a min-heap
   std::vector<uint64_t> dueNow_;
+  // What the last scan for first frames saw when it found nothing to start.
+  struct WaitingFirstFrames {
+    uint64_t hierarchy = ~uint64_t{0}, enables = ~uint64_t{0}, registered = ~uint64_t{0};
+    int loads = -1;
+    friend bool operator==(const WaitingFirstFrames&, const WaitingFirstFrames&) = default;
+  };
+  WaitingFirstFrames nothingToStart_;
   uint64_t nextOrder_ = 0;
   // Owners die only when objects are destroyed: what the last sweep for dead owners saw.
   uint64_t sweptDestroys_ = 0;

@@ -126,6 +126,7 @@ Scene& Component::scene() const { return owner_->GetScene(); }
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
+  enableEpoch.fetch_add(1, std::memory_order_relaxed);
   EnabledChanged();
 }
 

@@ -296,6 +296,8 @@ class Object {
 // are walked again.
 inline std::atomic<uint64_t> hierarchyEpoch{0};
 inline uint64_t Object::HierarchyEpoch() { return hierarchyEpoch.load(std::memory_order_relaxed); }
+// Grows whenever any component is enabled or disabled.
+inline std::atomic<uint64_t> enableEpoch{0};
 
 inline Game& Component::game() const { return owner_->game(); }
 

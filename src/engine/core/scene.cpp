@@ -1,15 +1,23 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/game.h"
 #include "engine/physics/physics_world.h"
 
 namespace eng {
 
+namespace {
+// Grows whenever an object anywhere is made, renamed or destroyed: what Find answers depends on it.
+std::atomic<uint64_t> namesEpoch{0};
+void NamesChanged() { namesEpoch.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
 Scene::Scene(Game& game, int buildIndex, bool live) : game_(game), buildIndex_(buildIndex), live_(live) {}
 
 Scene::~Scene() {
+  NamesChanged();
   // Components leave the physics world before it goes.
   for (auto& o : objects_) {
     o->destroyed_ = true;
@@ -34,6 +42,7 @@ Object& Scene::Adopt(std::unique_ptr<Object> object) {
   ref.game_ = &game_;
   ref.serial_ = nextSerial_++;
   byName_[ref.name_].push_back(&ref);
+  NamesChanged();
   objects_.push_back(std::move(object));
   return ref;
 }
@@ -43,6 +52,13 @@ Object& Scene::Create(std::string name, Object* parent) {
   if (parent) o.SetParent(parent, false);
   if (live_ && !building_) o.created_ = o.ActiveInHierarchy();
   return o;
+}
+
+Object* Scene::Find(std::string_view name, Found& last) const {
+  const uint64_t names = namesEpoch.load(std::memory_order_relaxed);
+  const uint64_t hierarchy = Object::HierarchyEpoch();
+  if (last.names != names || last.hierarchy != hierarchy) last = {Find(name), names, hierarchy};
+  return last.object;
 }
 
 Object* Scene::Find(std::string_view name) const {
@@ -61,6 +77,7 @@ std::vector<Object*> Scene::FindAllWithTag(std::string_view tag) const {
 }
 
 void Scene::Renamed(Object& o, const std::string& oldName) {
+  NamesChanged();
   auto it = byName_.find(oldName);
   if (it != byName_.end()) {
     auto& v = it->second;
@@ -76,6 +93,7 @@ void Scene::Register(Component& c) {
   if (!live_) return;
   if (auto* b = As<Behaviour>(&c)) {
     b->callbacks_ = b->Callbacks();
+    ++registered_;
     behaviours_.push_back(b);
     if (!b->started_) unstarted_.push_back(b);
     if (!b->started_ || b->callbacks_.frame) frameUsers_.push_back(b);
@@ -181,6 +199,7 @@ void Scene::DestroyNow(Object* o) {
   for (Object* c : children) DestroyNow(c);
   o->destroyed_ = true;
   ++destroyedCount_;
+  NamesChanged();
   for (auto& c : o->components_) {
     Unregister(*c);
     c->Token().Kill();
@@ -242,6 +261,7 @@ std::vector<std::unique_ptr<Object>> Scene::ReleaseKept() {
   // The next scene adopts them in their creation order, which Find relies on.
   std::sort(all.begin(), all.end(), [](Object* a, Object* b) { return a->serial_ < b->serial_; });
   std::vector<std::unique_ptr<Object>> out;
+  NamesChanged();
   for (Object* o : all) {
     for (auto& c : o->components_) Unregister(*c);
     auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == o; });

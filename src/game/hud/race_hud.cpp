@@ -178,14 +178,13 @@ void RaceHud::UpdateStandings() {
   };
   // The runner strictly lower than every other candidate, or -1 on a tie for the lowest.
   auto lowest = [&](const Candidates& c) {
-    for (size_t x = 0; x < c.n; ++x) {
-      const int i = c.at[x];
-      bool ahead = true;
-      for (size_t y = 0; y < c.n; ++y)
-        if (const int j = c.at[y]; j != i && !(height[i] < height[j])) ahead = false;
-      if (ahead) return i;
-    }
-    return -1;
+    // Only the first of the lowest can be strictly lower than all others; a NaN height fails too.
+    int i = c.at[0];
+    for (size_t y = 1; y < c.n; ++y)
+      if (height[c.at[y]] < height[i]) i = c.at[y];
+    for (size_t y = 0; y < c.n; ++y)
+      if (const int j = c.at[y]; j != i && !(height[i] < height[j])) return -1;
+    return i;
   };
   auto write = [&](size_t row, int runner) {
     if (auto* label = placeRows[row].Get(); label && label->text != runners[runner]->Name())

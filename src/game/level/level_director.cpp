@@ -110,7 +110,8 @@ void LevelDirector::OnFocus(bool hasFocus) {
 }
 
 void LevelDirector::UpdateProgressBar() {
-  finish.Reset(scene().Find(names::kFinish));
+  // Found again only once objects have changed; the handle is set again only when it moves.
+  if (eng::Object* found = scene().Find(names::kFinish, finishFound_); found != finish.Get()) finish.Reset(found);
   Object* player = Race(game()).Player();
   if (!finish || !player) return;
   const float remaining = finish->transform().Position().y - player->transform().Position().y;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/scene.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "game/level/race_results.h"
@@ -122,6 +123,7 @@ class LevelDirector : public eng::Cloneable<LevelDirector, eng::Behaviour> {
   bool textureChosen_ = false;
   bool focused_ = true;
   eng::Ref<eng::Slider> progressSlider_;
+  eng::Scene::Found finishFound_;
   std::array<std::vector<eng::Object*>, 2> cells_;
 };
 

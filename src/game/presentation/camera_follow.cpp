@@ -17,7 +17,8 @@ void CameraFollow::OnFirstFrame() { director_ = directorObject ? directorObject-
 
 void CameraFollow::OnFrame() {
   const RaceState& race = Race(game());
-  player_ = race.runners[names::kPlayerSlot];
+  // Copied only when it changes: a handle copy is two atomic count updates.
+  if (player_ != race.runners[names::kPlayerSlot]) player_ = race.runners[names::kPlayerSlot];
   if (race.cameraHeld) return;
   if (!director_ || !director_->runnersSpawned) return;
   if (!player_) return;

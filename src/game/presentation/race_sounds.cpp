@@ -30,6 +30,8 @@ void RaceSounds::OnFrame() {
 }
 
 void RaceSounds::Countdown() {
+  // Each numeral sounds once: after the GO sign there is nothing left to look for.
+  if (numeralSeen_.back()) return;
   RaceHud* h = hud.Get();
   if (!h) return;
   const std::array<eng::Object*, 4> shown{h->NumeralThree(), h->NumeralTwo(), h->NumeralOne(), h->GoSign()};

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/behaviour.h"
+#include "engine/core/scene.h"
 #include "engine/render/render.h"
 
 namespace dropline {
@@ -14,6 +15,7 @@ class RopeGuideLine : public eng::Cloneable<RopeGuideLine, eng::Behaviour> {
 
  private:
   eng::Ref<eng::LineRenderer> line_;
+  eng::Scene::Found spawn_;
 };
 
 }  // namespace dropline

@@ -60,5 +60,48 @@ TEST(CallbackUse, OnlyTheEmptyDefaultsAreLeftOut) {
   EXPECT_EQ(ticking.frame, 8);
 }
 
+// Behaviours that wait for their first frame, hidden or disabled, start on the frame they are
+// shown or enabled, before that frame's physics step, however many frames passed unchanged.
+class FirstAndStep : public eng::Cloneable<FirstAndStep, eng::Behaviour> {
+ public:
+  Counts* counts = nullptr;
+  void OnFirstFrame() override { ++counts->first; }
+  void OnPhysicsStep() override { ++counts->step; }
+};
+
+TEST(CallbackUse, WaitingBehavioursStartWhenShownOrEnabled) {
+  eng::Game game{eng::GameConfig{}, eng::Services{}};
+  auto frame = [&] { game.Frame(0.02f); };  // one physics step each
+  Counts hidden, disabled, late;
+  eng::Object& h = game.scene().Create("hidden");
+  h.Add<FirstAndStep>().counts = &hidden;
+  h.SetActive(false);
+  eng::Object& d = game.scene().Create("disabled");
+  auto& off = d.Add<FirstAndStep>();
+  off.counts = &disabled;
+  off.SetEnabled(false);
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(hidden.first + disabled.first, 0);
+
+  h.SetActive(true);
+  frame();
+  EXPECT_EQ(hidden.first, 1);
+  EXPECT_EQ(hidden.step, 1) << "started before the step of the frame it was shown in";
+  EXPECT_EQ(disabled.first, 0);
+
+  for (int i = 0; i < 3; ++i) frame();
+  off.SetEnabled(true);
+  frame();
+  EXPECT_EQ(disabled.first, 1);
+  EXPECT_EQ(disabled.step, 1) << "started before the step of the frame it was enabled in";
+
+  // One added while the others wait unchanged starts too.
+  d.Add<FirstAndStep>().counts = &late;
+  frame();
+  EXPECT_EQ(late.first, 1);
+  EXPECT_EQ(late.step, 1);
+  EXPECT_EQ(hidden.first + disabled.first, 2) << "each starts once";
+}
+
 }  // namespace
 }  // namespace core_test

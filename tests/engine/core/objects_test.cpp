@@ -126,6 +126,42 @@ TEST(Objects, FindReturnsTheFirstShownObjectCreatedUnderThatName) {
   }
 }
 
+// A caller's kept answer is only a shortcut: after every kind of change it equals a fresh Find.
+TEST(Objects, AKeptFindAnswerFollowsEveryChangeFindSees) {
+  eng::Game game(eng::GameConfig{}, eng::Services{});
+  eng::Scene& s = game.scene();
+  eng::Scene::Found kept;
+  eng::Object* first = nullptr;
+  eng::Object* parent = nullptr;
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"nothing yet", [] {}},
+      {"made", [&] { first = &s.Create("target"); }},
+      {"asked again unchanged", [] {}},
+      {"a second one", [&] { s.Create("target"); }},
+      {"first hidden", [&] { first->SetActive(false); }},
+      {"first shown", [&] { first->SetActive(true); }},
+      {"first renamed away", [&] { first->SetName("other"); }},
+      {"first renamed back", [&] { first->SetName("target"); }},
+      {"first under a hidden parent",
+       [&] {
+         parent = &s.Create("parent");
+         parent->SetActive(false);
+         first->SetParent(parent);
+       }},
+      {"parent shown", [&] { parent->SetActive(true); }},
+      {"first destroyed",
+       [&] {
+         s.Destroy(first);
+         game.Frame(0.02f);
+       }},
+      {"a copy made", [&] { s.Instantiate(*s.Find("target"), {}, {}); }},
+  };
+  for (const auto& [what, change] : steps) {
+    change();
+    EXPECT_EQ(s.Find("target", kept), s.Find("target")) << what;
+  }
+}
+
 TEST(Objects, FindAllWithTagListsShownObjectsInCreationOrder) {
   eng::Game game(eng::GameConfig{}, eng::Services{});
   eng::Scene& s = game.scene();
