@@ -419,6 +419,8 @@ int RunWindow(const PlayOptions& options) {
         if (!uiFacts.coversWindow) {
           if (!sceneReady()) break;
           renderer.Draw(game, fbW, fbH);
+          // Hands the scene to the driver now: a threaded rasteriser draws it while the UI is built.
+          glFlush();
         }
         if (session.Paused()) ui.NeedDefaultFont(PauseOverlayTexts(session.Settings()));
         ui.Prepare(game.scene(), win);
