@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/physics/trigger_sphere_box.h"
 
 namespace eng {
 
@@ -205,6 +206,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(this);
     dispatcher.setNearCallback(&NearCallback);
+    UseTriggerSphereBox(dispatcher, config, sphereBox);
   }
   ~Impl() override {
     for (auto& b : bodies)
@@ -216,6 +218,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   }
 
   btDefaultCollisionConfiguration config{SmallPools()};
+  std::unique_ptr<TriggerSphereBoxCreateFunc> sphereBox;  // registered on the dispatcher
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

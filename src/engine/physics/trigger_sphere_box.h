@@ -1,0 +1,44 @@
+#pragma once
+// Trigger spheres against boxes. Bullet tests a sphere against a box with its general convex
+// test (GJK), which costs thousands of instructions a pair and step even when the two are plainly
+// apart. A trigger's contacts move nothing, only whether its contact list is empty matters, so a
+// trigger pair that is clearly out of reach skips the convex test: it would add no point, and the
+// points already kept are refreshed exactly as the convex test would refresh them. Anything closer
+// goes to the convex test itself, so the contact lists stay the same to the bit.
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+
+namespace eng {
+
+// Gap between the surfaces of a sphere and a box as Bullet's convex test sees them: the box is its
+// half extents less its margin, rounded by the margin; the sphere is its centre rounded by its
+// radius. Negative when they overlap.
+btScalar SphereBoxGap(const btSphereShape& sphere, const btTransform& spherePose, const btBoxShape& box,
+                      const btTransform& boxPose);
+
+// True when the convex test is sure to find the pair farther apart than `reach`: the gap beats it
+// by more than the test's own rounding at the pair's size.
+bool SphereBoxBeyond(const btSphereShape& sphere, const btTransform& spherePose, const btBoxShape& box,
+                     const btTransform& boxPose, btScalar reach);
+
+// Makes the quick algorithm for a sphere–box pair with a trigger side and its own contact list;
+// every other pair gets what `convex` (Bullet's convex create function) makes.
+class TriggerSphereBoxCreateFunc : public btCollisionAlgorithmCreateFunc {
+ public:
+  explicit TriggerSphereBoxCreateFunc(btConvexConvexAlgorithm::CreateFunc& convex) : convex_(convex) {}
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                 const btCollisionObjectWrapper* a,
+                                                 const btCollisionObjectWrapper* b) override;
+
+ private:
+  btConvexConvexAlgorithm::CreateFunc& convex_;
+};
+
+// Registers the quick algorithm for sphere–box pairs on a dispatcher made from `config`. Returns
+// false, changing nothing, when the configuration's sphere–box function is not Bullet's convex one.
+bool UseTriggerSphereBox(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
+                         std::unique_ptr<TriggerSphereBoxCreateFunc>& holder);
+
+}  // namespace eng
