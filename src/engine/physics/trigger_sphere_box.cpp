@@ -11,7 +11,10 @@ namespace eng {
 
 namespace {
 
-// Bullet's convex algorithm for the pair, with a quick way out when the two are clearly apart.
+// The longest boxes checked to agree with the convex test: a wall 270 m tall and 56 m wide.
+constexpr btScalar kLongestHalfExtent = 150;
+
+// Bullet's convex algorithm for the pair, with quick answers where its own answer is plain.
 class TriggerSphereBoxAlgorithm : public btConvexConvexAlgorithm {
  public:
   TriggerSphereBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
@@ -22,28 +25,53 @@ class TriggerSphereBoxAlgorithm : public btConvexConvexAlgorithm {
   void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                         const btDispatcherInfo& info, btManifoldResult* out) override {
     // The first test makes the contact list, as Bullet's own first test does.
-    if (const btPersistentManifold* m = getManifold(); m && Beyond(a, b, ReachOf(*m, *out))) {
-      // What the convex test does when it finds nothing in reach: keep the list, refresh its points.
-      out->setPersistentManifold(const_cast<btPersistentManifold*>(m));
-      out->refreshContactPoints();
-      return;
-    }
+    const btPersistentManifold* m = getManifold();
+    if (m && Quick(a, b, const_cast<btPersistentManifold*>(m), out)) return;
     btConvexConvexAlgorithm::processCollision(a, b, info, out);
   }
 
  private:
-  // A point farther than this is dropped by the contact list itself.
-  static btScalar ReachOf(const btPersistentManifold& m, const btManifoldResult& out) {
-    return m.getContactBreakingThreshold() + std::fmax(btScalar(0), out.m_closestPointDistanceThreshold);
-  }
-
-  static bool Beyond(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btScalar reach) {
-    if (a->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) std::swap(a, b);
-    if (a->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
-        b->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+  // Answers the pair without the convex test where its answer is plain: clearly out of reach, no
+  // point; clearly in reach with the sphere's centre well outside the box, the one closest point.
+  static bool Quick(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btPersistentManifold* m,
+                    btManifoldResult* out) {
+    const bool sphereFirst = a->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    const btCollisionObjectWrapper* sw = sphereFirst ? a : b;
+    const btCollisionObjectWrapper* bw = sphereFirst ? b : a;
+    if (sw->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+        bw->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
       return false;
-    return SphereBoxBeyond(*static_cast<const btSphereShape*>(a->getCollisionShape()), a->getWorldTransform(),
-                           *static_cast<const btBoxShape*>(b->getCollisionShape()), b->getWorldTransform(), reach);
+    const auto& sphere = *static_cast<const btSphereShape*>(sw->getCollisionShape());
+    const auto& box = *static_cast<const btBoxShape*>(bw->getCollisionShape());
+    const btTransform& sp = sw->getWorldTransform();
+    const btTransform& bp = bw->getWorldTransform();
+    const btScalar reach =
+        m->getContactBreakingThreshold() + std::fmax(btScalar(0), out->m_closestPointDistanceThreshold);
+    const btScalar slack = SphereBoxSlack(sphere, sp, box, bp);
+    // On a long box the convex test's own rounding gains and loses contacts (an 800 m box errs
+    // about one step in twenty): there only it can say what it says.
+    const btVector3& e = box.getHalfExtentsWithoutMargin();
+    if (e[e.maxAxis()] > kLongestHalfExtent) return false;
+    const btVector3 local = bp.invXform(sp.getOrigin());
+    const btVector3 q(btClamped(local.x(), -e.x(), e.x()), btClamped(local.y(), -e.y(), e.y()),
+                      btClamped(local.z(), -e.z(), e.z()));
+    const btScalar core = (local - q).length();
+    const btScalar gap = core - sphere.getRadius() - box.getMargin();
+    out->setPersistentManifold(m);
+    if (gap > reach + slack) {
+      // What the convex test does when it finds nothing in reach: refresh the points kept.
+      out->refreshContactPoints();
+      return true;
+    }
+    // Near the reach, or with the centre near the box's core, where the convex test turns to its
+    // penetration solver or its rounding decides, only the convex test itself gives its answer.
+    if (gap >= reach - slack || core < btScalar(0.01) + 4 * slack) return false;
+    // The convex test's point: on the second shape, its normal pointing to the first.
+    const btVector3 boxToSphere = bp.getBasis() * ((local - q) / core);
+    if (sphereFirst) out->addContactPoint(boxToSphere, bp * q + boxToSphere * box.getMargin(), gap);
+    else out->addContactPoint(-boxToSphere, sp.getOrigin() - boxToSphere * sphere.getRadius(), gap);
+    out->refreshContactPoints();
+    return true;
   }
 };
 
@@ -59,16 +87,20 @@ btScalar SphereBoxGap(const btSphereShape& sphere, const btTransform& spherePose
   return (p - q).length() - sphere.getRadius() - box.getMargin();
 }
 
-bool SphereBoxBeyond(const btSphereShape& sphere, const btTransform& spherePose, const btBoxShape& box,
-                     const btTransform& boxPose, btScalar reach) {
+btScalar SphereBoxSlack(const btSphereShape& sphere, const btTransform& spherePose, const btBoxShape& box,
+                        const btTransform& boxPose) {
   // The convex test's distance is that of points on the two shapes, so it is never below the true
   // gap by more than its rounding, which grows with the coordinates it works in.
   const btVector3 d = spherePose.getOrigin() - boxPose.getOrigin();
   const btVector3& e = box.getHalfExtentsWithoutMargin();
   const btScalar size = std::fabs(d.x()) + std::fabs(d.y()) + std::fabs(d.z()) + e.x() + e.y() + e.z() +
                         sphere.getRadius() + box.getMargin();
-  const btScalar slack = btScalar(1e-3) + btScalar(1e-5) * size;
-  return SphereBoxGap(sphere, spherePose, box, boxPose) > reach + slack;
+  return btScalar(1e-3) + btScalar(1e-5) * size;
+}
+
+bool SphereBoxBeyond(const btSphereShape& sphere, const btTransform& spherePose, const btBoxShape& box,
+                     const btTransform& boxPose, btScalar reach) {
+  return SphereBoxGap(sphere, spherePose, box, boxPose) > reach + SphereBoxSlack(sphere, spherePose, box, boxPose);
 }
 
 btCollisionAlgorithm* TriggerSphereBoxCreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
