@@ -14,6 +14,20 @@ namespace {
 // The longest boxes checked to agree with the convex test: a wall 270 m tall and 56 m wide.
 constexpr btScalar kLongestHalfExtent = 150;
 
+// The sphere's centre in the box's frame, the nearest point to it of the box shrunk by its margin,
+// and the distance between the two.
+struct CoreClosest {
+  btVector3 local, nearest;
+  btScalar distance;
+};
+
+CoreClosest ClosestOnCore(const btTransform& spherePose, const btBoxShape& box, const btTransform& boxPose) {
+  const btVector3 p = boxPose.invXform(spherePose.getOrigin());
+  const btVector3& e = box.getHalfExtentsWithoutMargin();
+  const btVector3 q(btClamped(p.x(), -e.x(), e.x()), btClamped(p.y(), -e.y(), e.y()), btClamped(p.z(), -e.z(), e.z()));
+  return {p, q, (p - q).length()};
+}
+
 // Bullet's convex algorithm for the pair, with quick answers where its own answer is plain.
 class TriggerSphereBoxAlgorithm : public btConvexConvexAlgorithm {
  public:
@@ -52,10 +66,7 @@ class TriggerSphereBoxAlgorithm : public btConvexConvexAlgorithm {
     // about one step in twenty): there only it can say what it says.
     const btVector3& e = box.getHalfExtentsWithoutMargin();
     if (e[e.maxAxis()] > kLongestHalfExtent) return false;
-    const btVector3 local = bp.invXform(sp.getOrigin());
-    const btVector3 q(btClamped(local.x(), -e.x(), e.x()), btClamped(local.y(), -e.y(), e.y()),
-                      btClamped(local.z(), -e.z(), e.z()));
-    const btScalar core = (local - q).length();
+    const auto [local, q, core] = ClosestOnCore(sp, box, bp);
     const btScalar gap = core - sphere.getRadius() - box.getMargin();
     out->setPersistentManifold(m);
     if (gap > reach + slack) {
@@ -81,10 +92,7 @@ bool Trigger(const btCollisionObjectWrapper* w) { return !w->getCollisionObject(
 
 btScalar SphereBoxGap(const btSphereShape& sphere, const btTransform& spherePose, const btBoxShape& box,
                       const btTransform& boxPose) {
-  const btVector3 p = boxPose.invXform(spherePose.getOrigin());
-  const btVector3& e = box.getHalfExtentsWithoutMargin();
-  const btVector3 q(btClamped(p.x(), -e.x(), e.x()), btClamped(p.y(), -e.y(), e.y()), btClamped(p.z(), -e.z(), e.z()));
-  return (p - q).length() - sphere.getRadius() - box.getMargin();
+  return ClosestOnCore(spherePose, box, boxPose).distance - sphere.getRadius() - box.getMargin();
 }
 
 btScalar SphereBoxSlack(const btSphereShape& sphere, const btTransform& spherePose, const btBoxShape& box,
