@@ -7,6 +7,9 @@ namespace eng {
 
 constexpr float kPi = 3.14159274f;
 constexpr float kDegToRad = kPi / 180.0f;
+// The float just above 1. Its square root rounds to 1, as only 1's own does: a sum of squares
+// equal to either gives a length of exactly 1.
+constexpr float kOneAbove = 1.00000012f;
 
 struct Vec2 {
   float x = 0, y = 0;
@@ -29,7 +32,9 @@ struct Vec3 {
   friend bool operator==(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
   float Length() const { return std::sqrt(x * x + y * y + z * z); }
   Vec3 Normalized() const {
-    float l = Length();
+    const float squares = x * x + y * y + z * z;
+    if (squares == 1.0f || squares == kOneAbove) return *this;  // unit already: see Quat::Normalized
+    float l = std::sqrt(squares);
     return l > 1e-12f ? *this / l : Vec3{};
   }
   static Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
@@ -60,7 +65,12 @@ struct Quat {
   }
   Quat Inverse() const { return {w, -x, -y, -z}; }
   Quat Normalized() const {
-    float l = std::sqrt(w * w + x * x + y * y + z * z);
+    const float squares = w * w + x * x + y * y + z * z;
+    // Most rotations handed in are unit already: their squares sum to one of the two floats whose
+    // root is exactly 1, and dividing by 1 changes no bit. Skipped, the root and the divisions
+    // cost nothing.
+    if (squares == 1.0f || squares == kOneAbove) return *this;
+    float l = std::sqrt(squares);
     return l > 0 ? Quat{w / l, x / l, y / l, z / l} : Quat{};
   }
   friend bool operator==(Quat a, Quat b) { return a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z; }

@@ -54,6 +54,8 @@ Object& Scene::Create(std::string name, Object* parent) {
   return o;
 }
 
+uint64_t Scene::NamesEpoch() { return namesEpoch.load(std::memory_order_relaxed); }
+
 Object* Scene::Find(std::string_view name, Found& last) const {
   const uint64_t names = namesEpoch.load(std::memory_order_relaxed);
   const uint64_t hierarchy = Object::HierarchyEpoch();

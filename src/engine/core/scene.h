@@ -45,6 +45,8 @@ class Scene {
     uint64_t hierarchy = ~uint64_t{0};
   };
   Object* Find(std::string_view name, Found& last) const;
+  // Grows whenever an object anywhere is made, renamed or destroyed.
+  static uint64_t NamesEpoch();
   std::vector<Object*> FindAllWithTag(std::string_view tag) const;
 
   // Copies a whole object tree (from a template or this scene) with its components; references

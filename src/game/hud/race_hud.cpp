@@ -30,6 +30,9 @@ bool NameIs(const eng::Object* runner, const std::string& text) { return runner 
 void RaceHud::OnCreate() {
   rivalNameSaved_ = {};
   styledFor_.clear();
+  rowShows_ = {};
+  styledStamp_ = {};
+  markedFor_ = {};
   if (auto* field = nameField.Get()) field->text = names::kDefaultPlayerName;
   runnersHeld_ = nameConfirmed_ = false;
   numeralShown_ = {};
@@ -186,9 +189,19 @@ void RaceHud::UpdateStandings() {
       if (const int j = c.at[y]; j != i && !(height[i] < height[j])) return -1;
     return i;
   };
+  const uint64_t names = eng::Scene::NamesEpoch();
   auto write = [&](size_t row, int runner) {
-    if (auto* label = placeRows[row].Get(); label && label->text != runners[runner]->Name())
-      label->text = runners[runner]->Name();
+    eng::TextLabel* label = placeRows[row].Get();
+    if (!label) return;
+    const eng::Object* r = runners[runner];
+    RowShows& shows = rowShows_[row];
+    // Given this runner's name, and no name nor row text changed since: it shows it still.
+    if (shows.label == label && shows.runner == r && shows.names == names && shows.rowTexts == rowTextWrites_) return;
+    if (label->text != r->Name()) {
+      label->text = r->Name();
+      ++rowTextWrites_;
+    }
+    shows = {label, r, names, rowTextWrites_};
   };
 
   Candidates rest;
@@ -227,10 +240,25 @@ bool RaceHud::RowsStyledAsNow(const eng::Object* player) const {
   return styledFor_.back() == (player ? std::string_view(player->Name()) : std::string_view());
 }
 
+RaceHud::StyleStamp RaceHud::StyleStampNow(const eng::Object* player) const {
+  StyleStamp now{eng::hierarchyEpoch.load(std::memory_order_relaxed), eng::enableEpoch.load(std::memory_order_relaxed),
+                 eng::Scene::NamesEpoch(), rowTextWrites_};
+  for (size_t i = 0; i < placeRows.size(); ++i) now.rows[i] = placeRows[i].Get();
+  now.player = player;
+  return now;
+}
+
 void RaceHud::StyleRows() {
   eng::Object* player = runners_[names::kPlayerSlot].Get();
-  // Compared in place: most frames change nothing.
-  if (RowsStyledAsNow(player)) return;
+  // Nothing the key reads has changed since the rows were found styled: most frames.
+  const StyleStamp now = StyleStampNow(player);
+  if (now == styledStamp_) return;
+  // Compared in place: a change elsewhere seldom touches the rows.
+  if (RowsStyledAsNow(player)) {
+    styledStamp_ = now;
+    return;
+  }
+  styledStamp_ = now;  // styled below as the key reads now; styling reads and writes no part of it
   eng::PrefsStore& prefs = game().prefs();
   eng::PrefsStore::Batch together(prefs);
   const int stage = Stage();
@@ -292,16 +320,27 @@ eng::TextLabel* RaceHud::EliminationRow() const {
 void RaceHud::PlaceMarkers() {
   const eng::TextLabel* leader = placeRows[0].Get();
   const eng::TextLabel* eliminated = EliminationRow();
-  for (const eng::Ref<eng::Object>& ref : markerRunners_) {
-    eng::Object* runner = ref.Get();
+  std::array<eng::Object*, 4> runners;
+  for (size_t k = 0; k < runners.size(); ++k) runners[k] = markerRunners_[k].Get();
+  const MarkerStamp now{
+      eng::Scene::NamesEpoch(), rowTextWrites_, leader, eliminated, {runners[0], runners[1], runners[2], runners[3]}};
+  if (!(now == markedFor_)) {
+    markedFor_ = now;
+    for (size_t k = 0; k < runners.size(); ++k) {
+      leads_[k] = runners[k] && leader && runners[k]->Name() == leader->text;
+      out_[k] = runners[k] && eliminated && runners[k]->Name() == eliminated->text;
+    }
+  }
+  for (size_t k = 0; k < runners.size(); ++k) {
+    eng::Object* runner = runners[k];
     if (!runner) continue;
     const eng::Vec3 above = runner->transform().Position() + kMarkerOffset;
     // Shown with the runner they mark: never over an empty place.
-    if (leader && crown && runner->Name() == leader->text) {
+    if (crown && leads_[k]) {
       crown->transform().SetPosition(above);
       Show(crown, runner->ActiveInHierarchy());
     }
-    if (eliminated && skull && runner->Name() == eliminated->text) {
+    if (skull && out_[k]) {
       skull->transform().SetPosition(above);
       Show(skull, runner->ActiveInHierarchy());
     }

@@ -109,6 +109,36 @@ class RaceHud : public eng::Cloneable<RaceHud, eng::Behaviour> {
   // What the rows were last styled for (shown, text; then the player's name): the styling
   // depends on nothing else that changes during a race, so an unchanged key skips it.
   std::vector<std::string> styledFor_;
+
+  // The place rows are this HUD's own: only the standings write their texts. So while no object
+  // is made, renamed or destroyed (the names epoch), a row that was given a runner's name still
+  // shows it, and what was read from the rows' texts still holds until the standings write one.
+  struct RowShows {
+    const eng::TextLabel* label = nullptr;
+    const eng::Object* runner = nullptr;
+    uint64_t names = ~uint64_t{0}, rowTexts = ~uint64_t{0};
+  };
+  std::array<RowShows, 4> rowShows_{};
+  uint64_t rowTextWrites_ = 0;
+  // Everything the styling key reads, when the rows were last found styled as it says.
+  struct StyleStamp {
+    uint64_t hierarchy = ~uint64_t{0}, enables = ~uint64_t{0}, names = ~uint64_t{0}, rowTexts = ~uint64_t{0};
+    std::array<const eng::TextLabel*, 4> rows{};
+    const eng::Object* player = nullptr;
+    friend bool operator==(const StyleStamp&, const StyleStamp&) = default;
+  };
+  StyleStamp styledStamp_;
+  StyleStamp StyleStampNow(const eng::Object* player) const;
+  // Which marker runners the leading and the eliminated rows name, and what that was read from.
+  struct MarkerStamp {
+    uint64_t names = ~uint64_t{0}, rowTexts = ~uint64_t{0};
+    const eng::TextLabel* leader = nullptr;
+    const eng::TextLabel* eliminated = nullptr;
+    std::array<const eng::Object*, 4> runners{};
+    friend bool operator==(const MarkerStamp&, const MarkerStamp&) = default;
+  };
+  MarkerStamp markedFor_;
+  std::array<bool, 4> leads_{}, out_{};
 };
 
 }  // namespace dropline

@@ -40,7 +40,7 @@ void Climber::BindParts() {
 
 void Climber::FaceWall() {
   if (!facingPoint) return;
-  FaceTowards(transform(), facingPoint->transform().Position());
+  FaceTowards(transform(), facingPoint->transform().Position(), facing_);
 }
 
 bool Climber::OnWall() const { return wallSensor_ && wallSensor_->onWall; }

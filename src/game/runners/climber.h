@@ -7,6 +7,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/behaviour.h"
 #include "engine/physics/physics.h"
+#include "game/runners/facing.h"
 #include "game/runners/wall_ray.h"
 
 namespace dropline {
@@ -60,6 +61,7 @@ class Climber : public eng::Behaviour {
   eng::Ref<WallSensor> wallSensor_;
   WallRay landingRay_;
   eng::Ref<eng::Rigidbody> body_;
+  FacingMemo facing_;
   bool landingCheckArmed_ = false;
   bool dead_ = false;
   bool hitPending_ = false;

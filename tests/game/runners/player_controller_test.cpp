@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 
 #include <string>
@@ -226,6 +227,23 @@ TEST(PlayerController, FacesItsWallPointAboutTheVerticalAxis) {
     ExpectVec(rig.runner.transform().Forward(), c.forward, "forward");
     ExpectVec(rig.runner.transform().Up(), {0, 1, 0}, "up");
   }
+}
+
+TEST(PlayerController, FacingFromTheSamePlaceAgainSetsTheSameTurnAgain) {
+  PlayerRig rig;
+  rig.facing.transform().SetPosition({-3, -4, 3});
+  rig.game.Frame(0);
+  const eng::Vec3 from = rig.runner.transform().Position();
+  const eng::Quat first = rig.runner.transform().Rotation();
+  // Turned away in between, from the same place: the frame turns it back to the same bits, and
+  // sets the pose, which is what tells the physics, though nothing moved.
+  rig.runner.transform().SetRotation(eng::Quat::Euler(0, 37, 0));
+  const uint64_t before = rig.runner.transform().PoseVersion();
+  rig.game.Frame(0);
+  ASSERT_EQ(rig.runner.transform().Position(), from);
+  EXPECT_GT(rig.runner.transform().PoseVersion(), before);
+  const eng::Quat again = rig.runner.transform().Rotation();
+  EXPECT_EQ(std::memcmp(&again, &first, sizeof again), 0);
 }
 
 TEST(PlayerController, RunnerRightUnderItsWallPointKeepsItsRotation) {
