@@ -1,6 +1,6 @@
 #pragma once
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/object.h"
 
@@ -22,7 +22,10 @@ inline void FaceTowards(eng::Transform& self, eng::Vec3 point, FacingMemo& memo)
   eng::Vec3 pos = self.Position();
   eng::Vec3 dir{point.x - pos.x, 0, point.z - pos.z};
   if (dir.Length() <= 1e-6f) return;
-  const uint32_t x = std::bit_cast<uint32_t>(dir.x), z = std::bit_cast<uint32_t>(dir.z);
+  // Copied, not bit_cast: the browser build's standard library lacks it.
+  uint32_t x = 0, z = 0;
+  std::memcpy(&x, &dir.x, sizeof x);
+  std::memcpy(&z, &dir.z, sizeof z);
   if (!memo.valid || memo.x != x || memo.z != z) memo = {x, z, true, eng::Quat::LookRotation(dir)};
   self.SetRotation(memo.rotation);
 }
