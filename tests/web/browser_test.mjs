@@ -276,7 +276,12 @@ async function browserPlays({seed, rivals}) {
     const stage = await waitFor('the race to be won (the stage to move on)', async () => {
       const s = await pref(page, 'CountLvlsPast');
       return s > 1 && s;
-    }, 180000);
+    }, 180000).catch(async (e) => {
+      // What the page shows then says whether it lost, stalled or never held.
+      await page.screenshot({path: join(shotsDir, 'web-no-win.png')});
+      const then = {prefs: await hook(page, 'dropline_prefs'), ui: await ui(page), y: await playerY(page), held: await held(page)};
+      throw new Error(`${e.message}; the page then: ${JSON.stringify(then)}`);
+    });
     await touch.up();
     assert.equal(await pref(page, 'NamePl'), playerName);
     step(`the race is won; stage ${stage} stored`);
