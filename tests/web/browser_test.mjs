@@ -80,13 +80,13 @@ const held = (page) => page.evaluate(() => Module._dropline_pointer_held() !== 0
 const pref = async (page, key) => (await hook(page, 'dropline_prefs'))[key];
 const centre = (r) => ({x: r.x + r.w / 2, y: r.y + r.h / 2});
 
-async function waitFor(what, check, timeoutMs) {
+async function waitFor(what, check, timeoutMs, everyMs = 100) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const value = await check();
     if (value) return value;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
+    await sleep(everyMs);
   }
 }
 
@@ -141,6 +141,55 @@ async function frameTimes(page, frames) {
   intervals.sort((a, b) => a - b);
   const at = (p) => intervals[Math.min(intervals.length - 1, Math.floor(p / 100 * intervals.length))];
   return {median: at(50), p99: at(99), frames, game: await page.evaluate(() => Module.UTF8ToString(Module._dropline_frame_stats()))};
+}
+
+// Plays on until the race is won and the stage moves on, the finger already down. Blind holding
+// loses many races, so the finger follows what a practised player would do (the page's advice
+// hook), through the same touch events. A race lost all the same is retried, as a player would,
+// a few times at most.
+async function playToWin(page, touch, free) {
+  const advised = () => page.evaluate(() => Module._dropline_advised_hold() !== 0);
+  let down = true;
+  let presses = 0;
+  const press = async (hold) => {
+    if (hold === down) return;
+    await (hold ? touch.down([{x: free.x, y: free.y, id: 1}]) : touch.up());
+    down = hold;
+    presses += hold ? 1 : 0;
+  };
+  for (let attempt = 1; ; ++attempt) {
+    const outcome = await waitFor('the race to be won (the stage to move on) or lost', async () => {
+      const s = await pref(page, 'CountLvlsPast');
+      if (s > 1) return {stage: s};
+      const retry = (await ui(page)).buttons.find((b) => b.label === 'Retry');
+      if (retry) return {retry};
+      await press(await advised());
+      return null;
+    }, 180000, 20).catch(async (e) => {
+      // What the page shows then says whether it stalled or never held.
+      await page.screenshot({path: join(shotsDir, 'web-no-win.png')});
+      const then = {prefs: await hook(page, 'dropline_prefs'), ui: await ui(page), y: await playerY(page), held: await held(page)};
+      throw new Error(`${e.message}; the page then: ${JSON.stringify(then)}`);
+    });
+    await press(false);
+    if (outcome.stage) return {stage: outcome.stage, attempt, presses};
+    assert.ok(attempt < 3, 'the race was lost three times');
+    step(`attempt ${attempt} lost; the player taps Retry`);
+    await page.screenshot({path: join(shotsDir, `web-lost-${attempt}.png`)});
+    await touch.tap(centre(outcome.retry.rect));
+    const after = await waitFor('the retried race', async () => {
+      const state = await ui(page);
+      return !state.buttons.some((b) => b.label === 'Retry') && Number.isFinite(await playerY(page)) && state;
+    }, 15000);
+    // The page was hidden earlier in this race, so the retried race opens on the first menu.
+    const start = after.firstMenu && after.buttons.find((b) => b.label === 'Start');
+    if (start) {
+      await touch.tap(centre(start.rect));
+      await waitFor('the retried race to begin', async () => !(await ui(page)).firstMenu, 5000);
+    }
+    // Only the winning race's buzz is checked below.
+    await page.evaluate(() => { window.droplineVibrations = []; });
+  }
 }
 
 async function browserPlays({seed, rivals}) {
@@ -267,24 +316,17 @@ async function browserPlays({seed, rivals}) {
     await waitFor('the race to go on after the pause', async () => (await playerY(page)) < pausedAt - 0.5, 5000);
     step('Esc pauses the race and Esc again resumes it');
 
-    // Hold to the finish: the win moves the stage on, and the store keeps it.
+    // Play to the finish: the win moves the stage on, and the store keeps it. The frame figures
+    // are taken over the first 600 frames of it.
     await touch.down([{x: free.x, y: free.y, id: 1}]);
     await sleep(1000);
     await page.screenshot({path: join(shotsDir, 'web-race.png')});
-    figures.frames = await frameTimes(page, 600);
+    const framesTaken = frameTimes(page, 600);
+    const {stage, attempt, presses} = await playToWin(page, touch, free);
+    figures.frames = await framesTaken;
     step(`frame interval median ${figures.frames.median.toFixed(1)} ms, p99 ${figures.frames.p99.toFixed(1)} ms; ${figures.frames.game}`);
-    const stage = await waitFor('the race to be won (the stage to move on)', async () => {
-      const s = await pref(page, 'CountLvlsPast');
-      return s > 1 && s;
-    }, 180000).catch(async (e) => {
-      // What the page shows then says whether it lost, stalled or never held.
-      await page.screenshot({path: join(shotsDir, 'web-no-win.png')});
-      const then = {prefs: await hook(page, 'dropline_prefs'), ui: await ui(page), y: await playerY(page), held: await held(page)};
-      throw new Error(`${e.message}; the page then: ${JSON.stringify(then)}`);
-    });
-    await touch.up();
     assert.equal(await pref(page, 'NamePl'), playerName);
-    step(`the race is won; stage ${stage} stored`);
+    step(`the race is won (attempt ${attempt}, ${presses} presses); stage ${stage} stored`);
     await page.screenshot({path: join(shotsDir, 'web-win.png')});
 
     // The win buzzes the success pattern (two taps and a longer one), never restarted mid-way.

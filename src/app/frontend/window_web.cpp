@@ -36,6 +36,7 @@
 #include "app/host.h"
 #include "app/play_session.h"
 #include "app/quit.h"
+#include "app/smart_player.h"
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
 #include "game/race_state.h"
@@ -76,6 +77,9 @@ struct WebSession {
   std::unique_ptr<PlaySession> play;
   std::unique_ptr<Bot> bot;
   bool botDrives = false;
+  // A practised player's touch, worked out each frame once the page's test has asked for it.
+  SmartPlayer advisor;
+  bool adviceAsked = false, adviceHolds = false;
   FrameStats stats;
   UiInspector uiInspector;
   RedrawPolicy redraw;
@@ -216,6 +220,7 @@ void Frame(void* arg) {
     botHeld = game.input().pointerHeld;
   }
   s.play->Frame(dt, botHeld);
+  if (s.adviceAsked && !s.play->Paused()) s.adviceHolds = s.advisor.WantsHold(game);
   const Uint64 simEnd = SDL_GetPerformanceCounter();
 
   // Under an opaque full-window picture the scene is not drawn; an unchanged menu is not drawn
@@ -387,6 +392,14 @@ EMSCRIPTEN_KEEPALIVE double dropline_player_y() {
 // Whether the game's pointer is held this frame: 1 or 0.
 EMSCRIPTEN_KEEPALIVE int dropline_pointer_held() {
   return dropline::session && dropline::session->host->game->input().pointerHeld ? 1 : 0;
+}
+
+// Whether a practised player would hold now (the smart bot's wish, without its reaction time: the
+// asking and the touch that follows take their own): 1 or 0. Worked out from the first asking on.
+EMSCRIPTEN_KEEPALIVE int dropline_advised_hold() {
+  if (!dropline::session) return 0;
+  dropline::session->adviceAsked = true;
+  return dropline::session->adviceHolds ? 1 : 0;
 }
 
 // The shown buttons and text field with their window rectangles (CSS pixels), as JSON.
