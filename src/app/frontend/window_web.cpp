@@ -220,8 +220,9 @@ void Frame(void* arg) {
     botHeld = game.input().pointerHeld;
   }
   s.play->Frame(dt, botHeld);
-  if (s.adviceAsked && !s.play->Paused()) s.adviceHolds = s.advisor.WantsHold(game);
   const Uint64 simEnd = SDL_GetPerformanceCounter();
+  // After the timing: the advice is the test's work, not the game's.
+  if (s.adviceAsked && !s.play->Paused()) s.adviceHolds = s.advisor.WantsHold(game);
 
   // Under an opaque full-window picture the scene is not drawn; an unchanged menu is not drawn
   // again, and the page keeps showing the last frame drawn.
