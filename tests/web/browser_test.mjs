@@ -79,6 +79,7 @@ const playerY = (page) => page.evaluate(() => Module._dropline_player_y());
 const held = (page) => page.evaluate(() => Module._dropline_pointer_held() !== 0);
 const pref = async (page, key) => (await hook(page, 'dropline_prefs'))[key];
 const centre = (r) => ({x: r.x + r.w / 2, y: r.y + r.h / 2});
+const shownButton = (state, label) => state.buttons.find((b) => b.label === label);
 
 async function waitFor(what, check, timeoutMs, everyMs = 100) {
   const end = Date.now() + timeoutMs;
@@ -161,7 +162,7 @@ async function playToWin(page, touch, free) {
     const outcome = await waitFor('the race to be won (the stage to move on) or lost', async () => {
       const s = await pref(page, 'CountLvlsPast');
       if (s > 1) return {stage: s};
-      const retry = (await ui(page)).buttons.find((b) => b.label === 'Retry');
+      const retry = shownButton(await ui(page), 'Retry');
       if (retry) return {retry};
       await press(await advised());
       return null;
@@ -179,10 +180,10 @@ async function playToWin(page, touch, free) {
     await touch.tap(centre(outcome.retry.rect));
     const after = await waitFor('the retried race', async () => {
       const state = await ui(page);
-      return !state.buttons.some((b) => b.label === 'Retry') && Number.isFinite(await playerY(page)) && state;
+      return !shownButton(state, 'Retry') && Number.isFinite(await playerY(page)) && state;
     }, 15000);
     // The page was hidden earlier in this race, so the retried race opens on the first menu.
-    const start = after.firstMenu && after.buttons.find((b) => b.label === 'Start');
+    const start = after.firstMenu && shownButton(after, 'Start');
     if (start) {
       await touch.tap(centre(start.rect));
       await waitFor('the retried race to begin', async () => !(await ui(page)).firstMenu, 5000);
