@@ -97,37 +97,51 @@ void PushMotion(BodyRec& b, float dt, Vec3 gravity) {
   if (!(force == Vec3{})) body.applyCentralForce(ToBt(force));
 }
 
+void LeaveWorld(btDiscreteDynamicsWorld& world, BodyRec& b) {
+  if (!b.inWorld) return;
+  world.removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+// True when the body is to look for pairs anew: its layer, or its layer's matrix, changed.
+bool TakeLayer(BodyRec& b, int objectLayer, uint32_t refilterLayers) {
+  int layer = std::clamp(objectLayer, 0, 31);
+  bool refilter = layer != b.layer || (refilterLayers >> layer & 1u);
+  b.layer = layer;
+  return refilter;
+}
+
+// In the world, with its broadphase entry or bounds brought up to date as needed.
+void EnterWorld(btDiscreteDynamicsWorld& world, BodyRec& b, bool refilter, bool updateBounds) {
+  if (!b.inWorld) {
+    world.addRigidBody(b.body.get());
+    b.inWorld = true;
+  } else if (refilter) {
+    world.refreshBroadphaseProxy(b.body.get());
+  } else if (updateBounds) {
+    // A step takes every body's bounds anyway, before its pairs are looked at.
+    world.updateSingleAabb(b.body.get());
+  }
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::SyncBody(BodyRec& b, float dt, bool stepping) {
   if (!b.live) {
-    if (b.inWorld) {
-      world.removeRigidBody(b.body.get());
-      b.inWorld = false;
-    }
+    LeaveWorld(world, b);
     return;
   }
   const Object& obj = b.rb->GetObject();
   ChainState st = WalkChain(obj);
   bool teleport = !b.inWorld || !(st == b.stamp);
   b.stamp = st;
-  int layer = std::clamp(obj.layer, 0, 31);
-  bool refilter = layer != b.layer || (refilterLayers >> layer & 1u);
-  b.layer = layer;
+  const bool refilter = TakeLayer(b, obj.layer, refilterLayers);
   if (RefreshProps(world, b)) teleport = true;
   if (teleport) {
     b.body->setCenterOfMassTransform(ObjectPose(obj));
     b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
   }
-  if (!b.inWorld) {
-    world.addRigidBody(b.body.get());
-    b.inWorld = true;
-  } else if (refilter) {
-    world.refreshBroadphaseProxy(b.body.get());
-  } else if (teleport && !stepping) {
-    // A step takes every body's bounds anyway, before its pairs are looked at.
-    world.updateSingleAabb(b.body.get());
-  }
+  EnterWorld(world, b, refilter, teleport && !stepping);
   PlaceFollowers(b, !stepping);
   if (stepping && !b.kinematic) PushMotion(b, dt, gravity);
 }

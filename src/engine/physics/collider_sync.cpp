@@ -132,6 +132,31 @@ void Move(btCollisionWorld& world, ColliderRec& r) {
   }
 }
 
+// The shape stays: the material, the broadphase entry when its layer's matrix changed, the pose.
+void KeepShape(btCollisionWorld& world, ColliderRec& r, bool refilter, bool moved) {
+  UpdateMaterial(r);
+  if (refilter && r.kind != Kind::Part) {
+    world.refreshBroadphaseProxy(r.object.get());
+    r.boundsFresh = false;
+  }
+  if (moved) Move(world, r);
+}
+
+// Hidden, switched off or destroyed: out of the world, its pairs dropped by the sync.
+void Retire(PhysicsWorld::Impl& w, ColliderRec& r) {
+  if (r.kind != Kind::Out) w.TakeOut(r);
+  if (r.live) w.died.push_back(r.id);
+  r.live = false;
+  r.dirty = true;
+}
+
+void Rebuild(PhysicsWorld::Impl& w, ColliderRec& r, BodyRec* body, const Wanted& want) {
+  w.TakeOut(r);
+  TakeSettings(r, want);
+  if (want.reshape) BuildShape(r);
+  w.PutIn(r, body);
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::TakeOut(ColliderRec& r) {
@@ -169,10 +194,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRec& r) {
   const Object& obj = r.c->GetObject();
   ChainState st = WalkChain(obj);
   if (!(st.active && r.c->Enabled() && !obj.Destroyed())) {
-    if (r.kind != Kind::Out) TakeOut(r);
-    if (r.live) died.push_back(r.id);
-    r.live = false;
-    r.dirty = true;
+    Retire(*this, r);
     return;
   }
   bool fresh = r.kind == Kind::Out || r.dirty;
@@ -181,19 +203,8 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRec& r) {
   if (fresh || reattach || st.chain != r.stamp.chain) body = FindBody(*r.c);
 
   const Wanted want = WantedShape(r, obj, moved);
-  if (want.reshape || fresh || body != r.body || SettingsChanged(r, want.layer)) {
-    TakeOut(r);
-    TakeSettings(r, want);
-    if (want.reshape) BuildShape(r);
-    PutIn(r, body);
-  } else {
-    UpdateMaterial(r);
-    if (refilterLayers >> r.layer & 1u && r.kind != Kind::Part) {
-      world.refreshBroadphaseProxy(r.object.get());
-      r.boundsFresh = false;
-    }
-    if (moved) Move(world, r);
-  }
+  if (want.reshape || fresh || body != r.body || SettingsChanged(r, want.layer)) Rebuild(*this, r, body, want);
+  else KeepShape(world, r, (refilterLayers >> r.layer) & 1u, moved);
   r.stamp = st;
   r.live = true;
   r.dirty = false;
