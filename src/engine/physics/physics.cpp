@@ -10,28 +10,25 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       mass(o.mass),
       linearDrag(o.linearDrag),
       freezeRotation(o.freezeRotation),
-      pendingForce(o.pendingForce),
-      velocity(o.velocity),
-      impl(nullptr),
+      pendingForce_(o.pendingForce_),
+      velocity_(o.velocity_),
+      rec_(nullptr),
       useGravity_(o.useGravity_),
       kinematic_(o.kinematic_) {}
-
-Vec3 Rigidbody::Velocity() const { return velocity; }
-void Rigidbody::SetVelocity(Vec3 v) { velocity = v; }
 
 void Rigidbody::SetUseGravity(bool on) { useGravity_ = on; }
 
 void Rigidbody::SetKinematic(bool on) {
   if (kinematic_ == on) return;
   kinematic_ = on;
-  if (impl) scene().Physics().BodyChanged(*this);
+  if (rec_) scene().Physics().BodyChanged(*this);
 }
 
-void Rigidbody::AddForce(Vec3 force) { pendingForce += force; }
+void Rigidbody::AddForce(Vec3 force) { pendingForce_ += force; }
 
 void Rigidbody::Attached() { scene().Physics().Add(*this); }
 void Rigidbody::Detached() {
-  if (impl) scene().Physics().Remove(*this);
+  if (rec_) scene().Physics().Remove(*this);
 }
 
 Collider::Collider(const Collider& o)
@@ -41,14 +38,14 @@ Collider::Collider(const Collider& o)
       restitution(o.restitution),
       center(o.center),
       overlapTags(o.overlapTags),
-      impl(nullptr) {}
+      rec_(nullptr) {}
 
 void Collider::Attached() { scene().Physics().Add(*this); }
 void Collider::Detached() {
-  if (impl) scene().Physics().Remove(*this);
+  if (rec_) scene().Physics().Remove(*this);
 }
 void Collider::EnabledChanged() {
-  if (impl) scene().Physics().ColliderChanged(*this);
+  if (rec_) scene().Physics().ColliderChanged(*this);
 }
 
 void AxisSpring::Attached() { scene().Physics().SpringChanged(); }

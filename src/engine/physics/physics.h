@@ -1,6 +1,6 @@
 #pragma once
-// Physics components the game sees. The Bullet world behind them lives in physics_world.*;
-// no Bullet type appears outside this folder.
+// Physics components the game sees. The Bullet world behind them lives in physics_world.* and
+// the private files beside it; no Bullet type appears outside this folder.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +12,10 @@ namespace eng {
 
 class PhysicsWorld;
 class Rigidbody;
+// The world's records of bodies and colliders, and its one way in to the state only it writes.
+struct BodyRec;
+struct ColliderRec;
+struct WorldAccess;
 
 // A dynamic (or kinematic) body on its object; colliders on the object and its descendants
 // (without a body of their own) move with it.
@@ -25,8 +29,10 @@ class Rigidbody : public Cloneable<Rigidbody> {
   float linearDrag = 0;        // per second: velocity loses drag × v × dt each step
   bool freezeRotation = true;  // runners turn only by their controllers
 
-  Vec3 Velocity() const;
-  void SetVelocity(Vec3 v);
+  // The body's velocity between steps: the world pushes it into the simulation before a step and
+  // reads it back after.
+  Vec3 Velocity() const { return velocity_; }
+  void SetVelocity(Vec3 v) { velocity_ = v; }
   bool UseGravity() const { return useGravity_; }
   void SetUseGravity(bool on);
   bool IsKinematic() const { return kinematic_; }
@@ -37,13 +43,11 @@ class Rigidbody : public Cloneable<Rigidbody> {
   void Attached() override;
   void Detached() override;
 
-  // Used by the world. `velocity` is the body's velocity between steps: the world pushes it
-  // into the simulation before a step and reads it back after.
-  Vec3 pendingForce{};
-  Vec3 velocity{};
-  void* impl = nullptr;
-
  private:
+  friend struct WorldAccess;
+  Vec3 pendingForce_{};
+  Vec3 velocity_{};
+  BodyRec* rec_ = nullptr;  // set while the body is in a world
   bool useGravity_ = true;
   bool kinematic_ = false;
 };
@@ -76,7 +80,9 @@ class Collider : public Component {
   void Detached() override;
   void EnabledChanged() override;
 
-  void* impl = nullptr;
+ private:
+  friend struct WorldAccess;
+  ColliderRec* rec_ = nullptr;  // set while the collider is in a world
 };
 
 class BoxCollider : public Cloneable<BoxCollider, Collider> {

@@ -1,5 +1,6 @@
 #pragma once
-// One Bullet world per scene. Implementation in physics_world.cpp.
+// One Bullet world per scene. Its parts (shapes, body and collider sync, the pair filter, events)
+// are in this folder's private files; world_impl.h ties them together.
 #include <cstdint>
 #include <memory>
 
