@@ -102,6 +102,7 @@ void Game::Frame(float dt) {
   inFrame_ = false;
   loads = pendingLoad_ >= 0;
   if (loads) PerformLoad(pendingLoad_);
+  if (config_.verifyCaches) VerifyKeptAnswers();
 }
 
 void Game::RunFirstFrames() {
@@ -109,9 +110,11 @@ void Game::RunFirstFrames() {
   if (s.unstarted_.empty()) return;
   // The waiting ones are hidden or disabled; until something is shown, enabled or registered,
   // a scan would start none of them.
-  const WaitingFirstFrames now{Object::HierarchyEpoch(), enableEpoch.load(std::memory_order_relaxed), s.registered_,
-                               sceneLoads_};
-  if (now == nothingToStart_) return;
+  const WaitingFirstFrames now{changes_.hierarchy, changes_.enables, changes_.registered, sceneLoads_};
+  if (now == nothingToStart_) {
+    if (config_.verifyCaches) VerifyNothingToStart();
+    return;
+  }
   bool sweep = false;
   bool started = false;
   bool startedIdle = false;
@@ -132,6 +135,16 @@ void Game::RunFirstFrames() {
   nothingToStart_ = started ? WaitingFirstFrames{} : now;
   // Started here with no per-frame call: the per-frame pass would only step over them.
   if (startedIdle) SweepIdleFrameUsers();
+}
+
+void Game::VerifyNothingToStart() const {
+  for (const Behaviour* b : scene_->unstarted_)
+    if (b && !b->started_ && b->IsActiveAndEnabled()) CacheMismatch("the first-frame scan", b->GetObject().Name());
+}
+
+void Game::VerifyKeptAnswers() const {
+  for (const Scene* s : {templates_.get(), scene_.get()})
+    for (const auto& o : s->objects_) o->VerifyActiveCache();
 }
 
 void Game::SweepIdleFrameUsers() {
@@ -225,17 +238,23 @@ void Game::RunRoutines() {
     due_.push_back({slot.resumeAt, order});
     std::push_heap(due_.begin(), due_.end(), std::greater<>{});
   }
+  SweepEndedRoutines(finished);
+  // Heap entries of freed routines find no routine and are dropped when they come due.
+}
+
+void Game::SweepEndedRoutines(bool finished) {
   // Routines whose object went since the last sweep are freed now, due or not.
-  const uint64_t destroys = scene_->destroyedCount_;
-  if (destroys != sweptDestroys_ || sceneLoads_ != sweptLoads_) {
-    sweptDestroys_ = destroys;
+  if (changes_.destroyed != sweptDestroys_ || sceneLoads_ != sweptLoads_) {
+    sweptDestroys_ = changes_.destroyed;
     sweptLoads_ = sceneLoads_;
     std::erase_if(routines_, [](const PendingRoutine& r) { return r.owner.expired() || r.routine.Done(); });
-  } else if (finished) {
-    // Only routines visited above can have ended: their slots hold no routine any more.
-    std::erase_if(routines_, [](const PendingRoutine& r) { return !r.routine.Valid(); });
+    return;
   }
-  // Heap entries of freed routines find no routine and are dropped when they come due.
+  if (config_.verifyCaches)
+    for (const PendingRoutine& r : routines_)
+      if (r.routine.Valid() && r.owner.expired()) CacheMismatch("the routine sweep", "an owner went undestroyed");
+  // Only routines visited above can have ended: their slots hold no routine any more.
+  if (finished) std::erase_if(routines_, [](const PendingRoutine& r) { return !r.routine.Valid(); });
 }
 
 void Game::SetFocus(bool hasFocus) {

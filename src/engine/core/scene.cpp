@@ -1,18 +1,11 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "engine/core/game.h"
 #include "engine/physics/physics_world.h"
 
 namespace eng {
-
-namespace {
-// Grows whenever an object anywhere is made, renamed or destroyed: what Find answers depends on it.
-std::atomic<uint64_t> namesEpoch{0};
-void NamesChanged() { namesEpoch.fetch_add(1, std::memory_order_relaxed); }
-}  // namespace
 
 Scene::Scene(Game& game, int buildIndex, bool live) : game_(game), buildIndex_(buildIndex), live_(live) {}
 
@@ -54,12 +47,15 @@ Object& Scene::Create(std::string name, Object* parent) {
   return o;
 }
 
-uint64_t Scene::NamesEpoch() { return namesEpoch.load(std::memory_order_relaxed); }
+void Scene::NamesChanged() { ++game_.changes_.names; }
 
 Object* Scene::Find(std::string_view name, Found& last) const {
-  const uint64_t names = namesEpoch.load(std::memory_order_relaxed);
-  const uint64_t hierarchy = Object::HierarchyEpoch();
-  if (last.names != names || last.hierarchy != hierarchy) last = {Find(name), names, hierarchy};
+  const ChangeCounters& changes = game_.Changes();
+  if (last.names != changes.names || last.hierarchy != changes.hierarchy) {
+    last = {Find(name), changes.names, changes.hierarchy};
+  } else if (game_.VerifiesCaches() && last.object != Find(name)) {
+    CacheMismatch("Scene::Find", name);
+  }
   return last.object;
 }
 
@@ -95,7 +91,7 @@ void Scene::Register(Component& c) {
   if (!live_) return;
   if (auto* b = As<Behaviour>(&c)) {
     b->callbacks_ = b->Callbacks();
-    ++registered_;
+    ++game_.changes_.registered;
     behaviours_.push_back(b);
     if (!b->started_) unstarted_.push_back(b);
     if (!b->started_ || b->callbacks_.frame) frameUsers_.push_back(b);
@@ -200,7 +196,7 @@ void Scene::DestroyNow(Object* o) {
   std::vector<Object*> children = o->children_;
   for (Object* c : children) DestroyNow(c);
   o->destroyed_ = true;
-  ++destroyedCount_;
+  ++game_.changes_.destroyed;
   NamesChanged();
   for (auto& c : o->components_) {
     Unregister(*c);

@@ -37,16 +37,14 @@ class Scene {
   Object& Create(std::string name, Object* parent = nullptr);
   // Shown objects only; the first in order of creation.
   Object* Find(std::string_view name) const;
-  // What one caller's Find of one name answered last; asked again, it stands while no object
-  // anywhere was made, renamed, destroyed, shown, hidden or re-parented since.
+  // What one caller's Find of one name answered last; asked again, it stands while no object of
+  // this game was made, renamed, destroyed, shown, hidden or re-parented since.
   struct Found {
     Object* object = nullptr;
     uint64_t names = ~uint64_t{0};
     uint64_t hierarchy = ~uint64_t{0};
   };
   Object* Find(std::string_view name, Found& last) const;
-  // Grows whenever an object anywhere is made, renamed or destroyed.
-  static uint64_t NamesEpoch();
   std::vector<Object*> FindAllWithTag(std::string_view tag) const;
 
   // Copies a whole object tree (from a template or this scene) with its components; references
@@ -75,6 +73,7 @@ class Scene {
   void Register(Component& c);
   void Unregister(Component& c);
   void Renamed(Object& o, const std::string& oldName);
+  void NamesChanged();
   void RunCreation(Object& root);
   void ProcessDestroys(double now, bool all);
   void DestroyNow(Object* o);
@@ -107,8 +106,6 @@ class Scene {
   std::vector<PendingDestroy> destroys_;
   double nextDue_ = std::numeric_limits<double>::infinity();  // the soonest due in destroys_
   bool needsCompact_ = false;
-  uint64_t destroyedCount_ = 0;  // objects destroyed so far: their routines die with them
-  uint64_t registered_ = 0;      // behaviours registered so far
   std::unique_ptr<PhysicsWorld> physics_;
 };
 
