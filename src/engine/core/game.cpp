@@ -65,7 +65,7 @@ void Game::PerformLoad(int buildIndex) {
   std::vector<Object*> roots;
   for (auto& o : s.objects_)
     if (!o->parent_) roots.push_back(o.get());
-  for (Object* r : roots) s.RunCreation(*r);
+  s.RunCreation(roots);
   ++sceneLoads_;
 }
 
@@ -108,6 +108,7 @@ void Game::Frame(float dt) {
 void Game::RunFirstFrames() {
   Scene& s = *scene_;
   if (s.unstarted_.empty()) return;
+  s.KeepDeclaredOrder();
   // The waiting ones are hidden or disabled; until something is shown, enabled or registered,
   // a scan would start none of them.
   const WaitingFirstFrames now{changes_.hierarchy, changes_.enables, changes_.registered, sceneLoads_};
@@ -158,6 +159,7 @@ void Game::RunPhysicsSteps(float dt) {
   while (physicsAccumulator_ + 1e-7 >= step) {
     physicsAccumulator_ -= step;
     Scene& s = *scene_;
+    s.KeepDeclaredOrder();
     size_t n = s.stepUsers_.size();
     for (size_t i = 0; i < n && i < s.stepUsers_.size(); ++i) {
       Behaviour* b = s.stepUsers_[i];
@@ -174,6 +176,7 @@ void Game::RunPhysicsSteps(float dt) {
 
 void Game::RunFrameCallbacks() {
   Scene& s = *scene_;
+  s.KeepDeclaredOrder();
   // Behaviours made during this pass get their first call next frame.
   size_t n = s.frameUsers_.size();
   bool startedIdle = false;
@@ -259,6 +262,7 @@ void Game::SweepEndedRoutines(bool finished) {
 
 void Game::SetFocus(bool hasFocus) {
   Scene& s = *scene_;
+  s.KeepDeclaredOrder();
   size_t n = s.behaviours_.size();
   for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i)
     if (Behaviour* b = s.behaviours_[i]; b && b->GetObject().ActiveInHierarchy()) b->OnFocus(hasFocus);
@@ -266,6 +270,7 @@ void Game::SetFocus(bool hasFocus) {
 
 void Game::SetPaused(bool paused) {
   Scene& s = *scene_;
+  s.KeepDeclaredOrder();
   size_t n = s.behaviours_.size();
   for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i)
     if (Behaviour* b = s.behaviours_[i]; b && b->GetObject().ActiveInHierarchy()) b->OnPause(paused);
