@@ -11,6 +11,7 @@ namespace dropline::content {
 void BuildBootScene(eng::Scene& s) {
   eng::Game& game = s.game();
   Library& lib = Build(game);
+  s.DeclareOrder(BootSceneOrder());
   s.environment.sky = lib.skies[0];
 
   eng::Object& camera = s.Create(names::kMainCamera);

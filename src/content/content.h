@@ -90,6 +90,9 @@ std::string PlayerFlagCode();
 
 void BuildBootScene(eng::Scene& scene);
 void BuildRaceScene(eng::Scene& scene);
+// The order each scene's behaviours run in (declared by its builder).
+eng::BehaviourOrder BootSceneOrder();
+eng::BehaviourOrder RaceSceneOrder();
 
 // Parts of Build, in this order.
 void BuildAssets(eng::Game& game, Library& lib);

@@ -143,6 +143,7 @@ void BuildRaceScene(eng::Scene& s) {
   eng::Game& game = s.game();
   Library& lib = Build(game);
   Ui ui(s, lib);
+  s.DeclareOrder(RaceSceneOrder());
 
   s.environment.sky = lib.skies[1];
   s.environment.ambient = eng::Color::FromBytes(204, 184, 144, 255);

@@ -42,6 +42,7 @@ class Behaviour : public Component {
   bool created_ = false;
   bool started_ = false;
   CallbackUse callbacks_;  // set when the scene registers it
+  int rank_ = 0;           // its kind's place in the scene's declared order
 };
 
 }  // namespace eng

@@ -65,7 +65,7 @@ void Game::PerformLoad(int buildIndex) {
   std::vector<Object*> roots;
   for (auto& o : s.objects_)
     if (!o->parent_) roots.push_back(o.get());
-  for (Object* r : roots) s.RunCreation(*r);
+  s.RunCreation(roots);
   ++sceneLoads_;
 }
 
@@ -102,16 +102,20 @@ void Game::Frame(float dt) {
   inFrame_ = false;
   loads = pendingLoad_ >= 0;
   if (loads) PerformLoad(pendingLoad_);
+  if (config_.verifyCaches) VerifyKeptAnswers();
 }
 
 void Game::RunFirstFrames() {
   Scene& s = *scene_;
   if (s.unstarted_.empty()) return;
+  s.KeepDeclaredOrder();
   // The waiting ones are hidden or disabled; until something is shown, enabled or registered,
   // a scan would start none of them.
-  const WaitingFirstFrames now{Object::HierarchyEpoch(), enableEpoch.load(std::memory_order_relaxed), s.registered_,
-                               sceneLoads_};
-  if (now == nothingToStart_) return;
+  const WaitingFirstFrames now{changes_.hierarchy, changes_.enables, changes_.registered, sceneLoads_};
+  if (now == nothingToStart_) {
+    if (config_.verifyCaches) VerifyNothingToStart();
+    return;
+  }
   bool sweep = false;
   bool started = false;
   bool startedIdle = false;
@@ -134,6 +138,16 @@ void Game::RunFirstFrames() {
   if (startedIdle) SweepIdleFrameUsers();
 }
 
+void Game::VerifyNothingToStart() const {
+  for (const Behaviour* b : scene_->unstarted_)
+    if (b && !b->started_ && b->IsActiveAndEnabled()) CacheMismatch("the first-frame scan", b->GetObject().Name());
+}
+
+void Game::VerifyKeptAnswers() const {
+  for (const Scene* s : {templates_.get(), scene_.get()})
+    for (const auto& o : s->objects_) o->VerifyActiveCache();
+}
+
 void Game::SweepIdleFrameUsers() {
   std::erase_if(scene_->frameUsers_, [](Behaviour* b) { return b && b->started_ && !b->callbacks_.frame; });
 }
@@ -145,6 +159,7 @@ void Game::RunPhysicsSteps(float dt) {
   while (physicsAccumulator_ + 1e-7 >= step) {
     physicsAccumulator_ -= step;
     Scene& s = *scene_;
+    s.KeepDeclaredOrder();
     size_t n = s.stepUsers_.size();
     for (size_t i = 0; i < n && i < s.stepUsers_.size(); ++i) {
       Behaviour* b = s.stepUsers_[i];
@@ -161,6 +176,7 @@ void Game::RunPhysicsSteps(float dt) {
 
 void Game::RunFrameCallbacks() {
   Scene& s = *scene_;
+  s.KeepDeclaredOrder();
   // Behaviours made during this pass get their first call next frame.
   size_t n = s.frameUsers_.size();
   bool startedIdle = false;
@@ -225,21 +241,28 @@ void Game::RunRoutines() {
     due_.push_back({slot.resumeAt, order});
     std::push_heap(due_.begin(), due_.end(), std::greater<>{});
   }
+  SweepEndedRoutines(finished);
+  // Heap entries of freed routines find no routine and are dropped when they come due.
+}
+
+void Game::SweepEndedRoutines(bool finished) {
   // Routines whose object went since the last sweep are freed now, due or not.
-  const uint64_t destroys = scene_->destroyedCount_;
-  if (destroys != sweptDestroys_ || sceneLoads_ != sweptLoads_) {
-    sweptDestroys_ = destroys;
+  if (changes_.destroyed != sweptDestroys_ || sceneLoads_ != sweptLoads_) {
+    sweptDestroys_ = changes_.destroyed;
     sweptLoads_ = sceneLoads_;
     std::erase_if(routines_, [](const PendingRoutine& r) { return r.owner.expired() || r.routine.Done(); });
-  } else if (finished) {
-    // Only routines visited above can have ended: their slots hold no routine any more.
-    std::erase_if(routines_, [](const PendingRoutine& r) { return !r.routine.Valid(); });
+    return;
   }
-  // Heap entries of freed routines find no routine and are dropped when they come due.
+  if (config_.verifyCaches)
+    for (const PendingRoutine& r : routines_)
+      if (r.routine.Valid() && r.owner.expired()) CacheMismatch("the routine sweep", "an owner went undestroyed");
+  // Only routines visited above can have ended: their slots hold no routine any more.
+  if (finished) std::erase_if(routines_, [](const PendingRoutine& r) { return !r.routine.Valid(); });
 }
 
 void Game::SetFocus(bool hasFocus) {
   Scene& s = *scene_;
+  s.KeepDeclaredOrder();
   size_t n = s.behaviours_.size();
   for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i)
     if (Behaviour* b = s.behaviours_[i]; b && b->GetObject().ActiveInHierarchy()) b->OnFocus(hasFocus);
@@ -247,6 +270,7 @@ void Game::SetFocus(bool hasFocus) {
 
 void Game::SetPaused(bool paused) {
   Scene& s = *scene_;
+  s.KeepDeclaredOrder();
   size_t n = s.behaviours_.size();
   for (size_t i = 0; i < n && i < s.behaviours_.size(); ++i)
     if (Behaviour* b = s.behaviours_[i]; b && b->GetObject().ActiveInHierarchy()) b->OnPause(paused);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/assets.h"
+#include "engine/core/change_counters.h"
 #include "engine/core/input.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
@@ -23,6 +24,9 @@ struct GameConfig {
   float fixedStep = 0.02f;    // physics step, seconds
   float maxFrameStep = 0.1f;  // a stall cannot explode the physics step count
   uint64_t seed = 1;
+  // Every cached answer is checked against a fresh one as it is used, and the kept hierarchy
+  // flags after every frame; a difference aborts. Slow: for tests.
+  bool verifyCaches = VerifyCachesByDefault();
 };
 
 // Where frame time goes, summed over the frames since timing was switched on: the whole frame,
@@ -85,6 +89,9 @@ class Game {
   int SceneLoads() const { return sceneLoads_; }
   int PendingLoad() const { return pendingLoad_; }
   bool InFrame() const { return inFrame_; }
+  // What cached answers depend on: read by caches above the engine too.
+  const ChangeCounters& Changes() const { return changes_; }
+  bool VerifiesCaches() const { return config_.verifyCaches; }
 
   // Game-owned state that outlives scenes (one instance per game, created on first use).
   template <class T>
@@ -119,9 +126,17 @@ class Game {
   void RunFrameCallbacks();
   void SweepIdleFrameUsers();
   void RunRoutines();
+  void SweepEndedRoutines(bool finished);
   void PerformLoad(int buildIndex);
+  void VerifyNothingToStart() const;
+  void VerifyKeptAnswers() const;
+
+  friend class Object;
+  friend class Component;
+  friend class Scene;
 
   GameConfig config_;
+  ChangeCounters changes_;  // written by the objects, components and scenes of this game
   Services services_;
   Assets assets_;
   Input input_;

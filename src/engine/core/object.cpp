@@ -126,14 +126,14 @@ Scene& Component::scene() const { return owner_->GetScene(); }
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
-  enableEpoch.fetch_add(1, std::memory_order_relaxed);
+  if (owner_) ++owner_->changes_->enables;
   EnabledChanged();
 }
 
 // ---- Object ----
 
 Object::Object(Scene* scene, std::string name)
-    : scene_(scene), game_(scene ? &scene->game() : nullptr), name_(std::move(name)) {}
+    : scene_(scene), game_(&scene->game()), changes_(&game_->changes_), name_(std::move(name)) {}
 
 Object::~Object() {
   token_.Kill();
@@ -147,28 +147,28 @@ void Object::SetName(std::string name) {
   if (scene_) scene_->Renamed(*this, old);
 }
 
-namespace {
-void HierarchyChanged() { hierarchyEpoch.fetch_add(1, std::memory_order_relaxed); }
-}  // namespace
+bool Object::FreshActiveInHierarchy() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
 
 bool Object::WalkActiveInHierarchy() const {
-  const uint64_t epoch = HierarchyEpoch();
-  bool active = true;
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->active_) {
-      active = false;
-      break;
-    }
-  activeInHierarchy_ = active;
-  activeWalkedAt_ = epoch;
-  return active;
+  activeInHierarchy_ = FreshActiveInHierarchy();
+  activeWalkedAt_ = changes_->hierarchy;
+  return activeInHierarchy_;
+}
+
+void Object::VerifyActiveCache() const {
+  if (activeWalkedAt_ == changes_->hierarchy && activeInHierarchy_ != FreshActiveInHierarchy())
+    CacheMismatch("ActiveInHierarchy", name_);
 }
 
 void Object::SetActive(bool active) {
   if (active_ == active) return;
   bool was = ActiveInHierarchy();
   active_ = active;
-  HierarchyChanged();
+  ++changes_->hierarchy;
   if (ActiveInHierarchy() != was) ActivationChanged(was);
 }
 
@@ -194,7 +194,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
-  HierarchyChanged();
+  ++changes_->hierarchy;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
     transform_.SetPosition(wp);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/change_counters.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 
@@ -213,7 +214,7 @@ class Object {
 
   bool ActiveSelf() const { return active_; }
   bool ActiveInHierarchy() const {
-    return activeWalkedAt_ == HierarchyEpoch() ? activeInHierarchy_ : WalkActiveInHierarchy();
+    return activeWalkedAt_ == changes_->hierarchy ? activeInHierarchy_ : WalkActiveInHierarchy();
   }
   void SetActive(bool active);
 
@@ -270,16 +271,20 @@ class Object {
   friend class Scene;
   friend class Game;
   friend class Transform;
+  friend class Component;
   void ActivationChanged(bool wasActive);
   bool WalkActiveInHierarchy() const;
-  static uint64_t HierarchyEpoch();
+  bool FreshActiveInHierarchy() const;
+  // Checks the kept ActiveInHierarchy answer against a fresh walk (the game's cache checks).
+  void VerifyActiveCache() const;
 
   Scene* scene_;
-  Game* game_;  // kept beside the scene: behaviours reach the game many times a frame
+  Game* game_;               // kept beside the scene: behaviours reach the game many times a frame
+  ChangeCounters* changes_;  // the game's, read on every ActiveInHierarchy
   std::string name_;
   bool active_ = true;
-  // ActiveInHierarchy as last walked, good while no object anywhere was shown, hidden or
-  // re-parented since (the hierarchy epoch is unchanged).
+  // ActiveInHierarchy as last walked, good while no object of this game was shown, hidden or
+  // re-parented since (its hierarchy count is unchanged).
   mutable bool activeInHierarchy_ = true;
   mutable uint64_t activeWalkedAt_ = ~uint64_t{0};
   bool destroyed_ = false;
@@ -291,13 +296,6 @@ class Object {
   std::vector<std::unique_ptr<Component>> components_;
   AliveToken token_;
 };
-
-// Grows whenever any object is shown, hidden or re-parented: cached hierarchy flags older than it
-// are walked again.
-inline std::atomic<uint64_t> hierarchyEpoch{0};
-inline uint64_t Object::HierarchyEpoch() { return hierarchyEpoch.load(std::memory_order_relaxed); }
-// Grows whenever any component is enabled or disabled.
-inline std::atomic<uint64_t> enableEpoch{0};
 
 inline Game& Component::game() const { return owner_->game(); }
 

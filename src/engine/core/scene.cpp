@@ -1,18 +1,12 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "engine/core/game.h"
+#include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
 
 namespace eng {
-
-namespace {
-// Grows whenever an object anywhere is made, renamed or destroyed: what Find answers depends on it.
-std::atomic<uint64_t> namesEpoch{0};
-void NamesChanged() { namesEpoch.fetch_add(1, std::memory_order_relaxed); }
-}  // namespace
 
 Scene::Scene(Game& game, int buildIndex, bool live) : game_(game), buildIndex_(buildIndex), live_(live) {}
 
@@ -54,12 +48,15 @@ Object& Scene::Create(std::string name, Object* parent) {
   return o;
 }
 
-uint64_t Scene::NamesEpoch() { return namesEpoch.load(std::memory_order_relaxed); }
+void Scene::NamesChanged() { ++game_.changes_.names; }
 
 Object* Scene::Find(std::string_view name, Found& last) const {
-  const uint64_t names = namesEpoch.load(std::memory_order_relaxed);
-  const uint64_t hierarchy = Object::HierarchyEpoch();
-  if (last.names != names || last.hierarchy != hierarchy) last = {Find(name), names, hierarchy};
+  const ChangeCounters& changes = game_.Changes();
+  if (last.names != changes.names || last.hierarchy != changes.hierarchy) {
+    last = {Find(name), changes.names, changes.hierarchy};
+  } else if (game_.VerifiesCaches() && last.object != Find(name)) {
+    CacheMismatch("Scene::Find", name);
+  }
   return last.object;
 }
 
@@ -91,15 +88,60 @@ void Scene::Renamed(Object& o, const std::string& oldName) {
   v.insert(std::upper_bound(v.begin(), v.end(), &o, [](Object* a, Object* b) { return a->serial_ < b->serial_; }), &o);
 }
 
+void Scene::Rank(Behaviour& b) {
+  b.rank_ = order_.RankOf(b.Kind());
+  if (b.rank_ < highestRank_) orderBroken_ = true;
+  highestRank_ = std::max(highestRank_, b.rank_);
+}
+
+void Scene::DeclareOrder(BehaviourOrder order) {
+  order_ = std::move(order);
+  highestRank_ = 0;
+  for (Behaviour* b : behaviours_)
+    if (b) Rank(*b);
+}
+
+void Scene::KeepDeclaredOrder() {
+  if (!orderBroken_) return;
+  orderBroken_ = false;
+  // Stable: equal places keep their registration order, which appending kept.
+  auto byRank = [](const Behaviour* a, const Behaviour* b) { return a->rank_ < b->rank_; };
+  for (auto* list : {&behaviours_, &unstarted_, &frameUsers_, &stepUsers_}) {
+    list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
+    std::stable_sort(list->begin(), list->end(), byRank);
+  }
+}
+
+void Scene::ShuffleCreationOrder(uint64_t seed) {
+  Random random(seed);
+  for (size_t i = objects_.size(); i > 1; --i)
+    std::swap(objects_[i - 1], objects_[static_cast<size_t>(random.Range(0, static_cast<int>(i)))]);
+  for (auto& o : objects_) o->serial_ = nextSerial_++;
+  for (auto& [name, found] : byName_)
+    std::sort(found.begin(), found.end(), [](Object* a, Object* b) { return a->serial_ < b->serial_; });
+  // Registered as if made in the new order: an object's components in their own order.
+  for (auto* list : {&behaviours_, &unstarted_, &frameUsers_, &stepUsers_}) list->clear();
+  highestRank_ = 0;
+  for (auto& o : objects_)
+    if (!o->destroyed_)
+      for (auto& c : o->components_)
+        if (auto* b = As<Behaviour>(c.get())) List(*b);
+}
+
+void Scene::List(Behaviour& b) {
+  Rank(b);
+  behaviours_.push_back(&b);
+  if (!b.started_) unstarted_.push_back(&b);
+  if (!b.started_ || b.callbacks_.frame) frameUsers_.push_back(&b);
+  if (b.callbacks_.step) stepUsers_.push_back(&b);
+}
+
 void Scene::Register(Component& c) {
   if (!live_) return;
   if (auto* b = As<Behaviour>(&c)) {
     b->callbacks_ = b->Callbacks();
-    ++registered_;
-    behaviours_.push_back(b);
-    if (!b->started_) unstarted_.push_back(b);
-    if (!b->started_ || b->callbacks_.frame) frameUsers_.push_back(b);
-    if (b->callbacks_.step) stepUsers_.push_back(b);
+    ++game_.changes_.registered;
+    List(*b);
   }
   c.Attached();
 }
@@ -172,20 +214,32 @@ Object& Scene::Instantiate(const Object& original, Vec3 position, Quat rotation,
   return root;
 }
 
-void Scene::RunCreation(Object& root) {
+void Scene::CollectCreation(Object& root, std::vector<Behaviour*>& due) {
   if (root.destroyed_ || !root.ActiveInHierarchy()) return;
   root.created_ = true;
-  // Index loops: creation callbacks may add components or objects.
-  for (size_t i = 0; i < root.components_.size(); ++i) {
-    auto* b = As<Behaviour>(root.components_[i].get());
-    if (b && !b->created_) {
-      b->created_ = true;
-      b->OnCreate();
-    }
+  for (auto& c : root.components_)
+    if (auto* b = As<Behaviour>(c.get()); b && !b->created_) due.push_back(b);
+  for (Object* c : root.children_)
+    if (c->active_) CollectCreation(*c, due);
+}
+
+void Scene::RunCreation(Object& root) {
+  Object* roots[] = {&root};
+  RunCreation(roots);
+}
+
+void Scene::RunCreation(std::span<Object* const> roots) {
+  std::vector<Behaviour*> due;
+  for (Object* root : roots) CollectCreation(*root, due);
+  // Tree order within a place. Components added by a creation callback are created as they are
+  // added (their object is created); objects it hides or destroys are skipped here.
+  std::stable_sort(due.begin(), due.end(), [](const Behaviour* a, const Behaviour* b) { return a->rank_ < b->rank_; });
+  for (Behaviour* b : due) {
+    const Object& o = b->GetObject();
+    if (b->created_ || o.destroyed_ || !o.ActiveInHierarchy()) continue;
+    b->created_ = true;
+    b->OnCreate();
   }
-  std::vector<Object*> children = root.children_;
-  for (Object* c : children)
-    if (c->active_) RunCreation(*c);
 }
 
 void Scene::Destroy(Object* object, float delaySeconds) {
@@ -200,7 +254,7 @@ void Scene::DestroyNow(Object* o) {
   std::vector<Object*> children = o->children_;
   for (Object* c : children) DestroyNow(c);
   o->destroyed_ = true;
-  ++destroyedCount_;
+  ++game_.changes_.destroyed;
   NamesChanged();
   for (auto& c : o->components_) {
     Unregister(*c);

@@ -2,12 +2,14 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/behaviour_order.h"
 #include "engine/core/object.h"
 
 namespace eng {
@@ -37,16 +39,14 @@ class Scene {
   Object& Create(std::string name, Object* parent = nullptr);
   // Shown objects only; the first in order of creation.
   Object* Find(std::string_view name) const;
-  // What one caller's Find of one name answered last; asked again, it stands while no object
-  // anywhere was made, renamed, destroyed, shown, hidden or re-parented since.
+  // What one caller's Find of one name answered last; asked again, it stands while no object of
+  // this game was made, renamed, destroyed, shown, hidden or re-parented since.
   struct Found {
     Object* object = nullptr;
     uint64_t names = ~uint64_t{0};
     uint64_t hierarchy = ~uint64_t{0};
   };
   Object* Find(std::string_view name, Found& last) const;
-  // Grows whenever an object anywhere is made, renamed or destroyed.
-  static uint64_t NamesEpoch();
   std::vector<Object*> FindAllWithTag(std::string_view tag) const;
 
   // Copies a whole object tree (from a template or this scene) with its components; references
@@ -57,6 +57,14 @@ class Scene {
 
   // Destroys at the end of this frame (delay 0) or of the frame in which the delay has passed.
   void Destroy(Object* object, float delaySeconds = 0);
+
+  // Every phase runs this scene's behaviours in this order from now on (see BehaviourOrder).
+  void DeclareOrder(BehaviourOrder order);
+  const BehaviourOrder& DeclaredOrder() const { return order_; }
+  // Test seam: makes the objects built so far look created, and their behaviours registered, in
+  // a shuffled order, as if the builder had made them so. Call it from a scene builder, after
+  // building, before creation runs.
+  void ShuffleCreationOrder(uint64_t seed);
 
   PhysicsWorld& Physics();
   const std::vector<std::unique_ptr<Object>>& Objects() const { return objects_; }
@@ -75,7 +83,16 @@ class Scene {
   void Register(Component& c);
   void Unregister(Component& c);
   void Renamed(Object& o, const std::string& oldName);
+  void NamesChanged();
   void RunCreation(Object& root);
+  // Creation for whole trees at once, in the declared order across all of them.
+  void RunCreation(std::span<Object* const> roots);
+  void CollectCreation(Object& root, std::vector<Behaviour*>& due);
+  void Rank(Behaviour& b);
+  void List(Behaviour& b);  // appends to the lists the game loop walks
+  // Puts the behaviour lists back in the declared order after registrations broke it. Called by
+  // the game before each phase, never while one runs.
+  void KeepDeclaredOrder();
   void ProcessDestroys(double now, bool all);
   void DestroyNow(Object* o);
   void Compact();
@@ -87,7 +104,10 @@ class Scene {
   bool building_ = false;
   uint64_t nextSerial_ = 0;
   std::vector<std::unique_ptr<Object>> objects_;
-  std::vector<Behaviour*> behaviours_;  // creation order; null where destroyed
+  BehaviourOrder order_;
+  int highestRank_ = 0;                 // of the behaviours registered since the lists were last ordered
+  bool orderBroken_ = false;            // a registration came after one that runs later
+  std::vector<Behaviour*> behaviours_;  // declared order, then registration order; null where destroyed
   // The same order, filtered for the game loop so that it visits only what it calls: not yet
   // started; per-frame users or not yet started; physics-step users. Entries that no longer
   // qualify (started since) are swept out after each pass.
@@ -107,8 +127,6 @@ class Scene {
   std::vector<PendingDestroy> destroys_;
   double nextDue_ = std::numeric_limits<double>::infinity();  // the soonest due in destroys_
   bool needsCompact_ = false;
-  uint64_t destroyedCount_ = 0;  // objects destroyed so far: their routines die with them
-  uint64_t registered_ = 0;      // behaviours registered so far
   std::unique_ptr<PhysicsWorld> physics_;
 };
 

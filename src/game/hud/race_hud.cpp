@@ -189,14 +189,17 @@ void RaceHud::UpdateStandings() {
       if (const int j = c.at[y]; j != i && !(height[i] < height[j])) return -1;
     return i;
   };
-  const uint64_t names = eng::Scene::NamesEpoch();
+  const uint64_t names = game().Changes().names;
   auto write = [&](size_t row, int runner) {
     eng::TextLabel* label = placeRows[row].Get();
     if (!label) return;
     const eng::Object* r = runners[runner];
     RowShows& shows = rowShows_[row];
     // Given this runner's name, and no name nor row text changed since: it shows it still.
-    if (shows.label == label && shows.runner == r && shows.names == names && shows.rowTexts == rowTextWrites_) return;
+    if (shows.label == label && shows.runner == r && shows.names == names && shows.rowTexts == rowTextWrites_) {
+      if (game().VerifiesCaches() && label->text != r->Name()) eng::CacheMismatch("the standings rows", r->Name());
+      return;
+    }
     if (label->text != r->Name()) {
       label->text = r->Name();
       ++rowTextWrites_;
@@ -241,8 +244,8 @@ bool RaceHud::RowsStyledAsNow(const eng::Object* player) const {
 }
 
 RaceHud::StyleStamp RaceHud::StyleStampNow(const eng::Object* player) const {
-  StyleStamp now{eng::hierarchyEpoch.load(std::memory_order_relaxed), eng::enableEpoch.load(std::memory_order_relaxed),
-                 eng::Scene::NamesEpoch(), rowTextWrites_};
+  const eng::ChangeCounters& changes = game().Changes();
+  StyleStamp now{changes.hierarchy, changes.enables, changes.names, rowTextWrites_};
   for (size_t i = 0; i < placeRows.size(); ++i) now.rows[i] = placeRows[i].Get();
   now.player = player;
   return now;
@@ -252,7 +255,10 @@ void RaceHud::StyleRows() {
   eng::Object* player = runners_[names::kPlayerSlot].Get();
   // Nothing the key reads has changed since the rows were found styled: most frames.
   const StyleStamp now = StyleStampNow(player);
-  if (now == styledStamp_) return;
+  if (now == styledStamp_) {
+    if (game().VerifiesCaches() && !RowsStyledAsNow(player)) eng::CacheMismatch("the standings' styling", "rows");
+    return;
+  }
   // Compared in place: a change elsewhere seldom touches the rows.
   if (RowsStyledAsNow(player)) {
     styledStamp_ = now;
@@ -323,13 +329,18 @@ void RaceHud::PlaceMarkers() {
   std::array<eng::Object*, 4> runners;
   for (size_t k = 0; k < runners.size(); ++k) runners[k] = markerRunners_[k].Get();
   const MarkerStamp now{
-      eng::Scene::NamesEpoch(), rowTextWrites_, leader, eliminated, {runners[0], runners[1], runners[2], runners[3]}};
+      game().Changes().names, rowTextWrites_, leader, eliminated, {runners[0], runners[1], runners[2], runners[3]}};
+  auto leads = [&](size_t k) { return runners[k] && leader && runners[k]->Name() == leader->text; };
+  auto out = [&](size_t k) { return runners[k] && eliminated && runners[k]->Name() == eliminated->text; };
   if (!(now == markedFor_)) {
     markedFor_ = now;
     for (size_t k = 0; k < runners.size(); ++k) {
-      leads_[k] = runners[k] && leader && runners[k]->Name() == leader->text;
-      out_[k] = runners[k] && eliminated && runners[k]->Name() == eliminated->text;
+      leads_[k] = leads(k);
+      out_[k] = out(k);
     }
+  } else if (game().VerifiesCaches()) {
+    for (size_t k = 0; k < runners.size(); ++k)
+      if (leads_[k] != leads(k) || out_[k] != out(k)) eng::CacheMismatch("the crown and skull", "markers");
   }
   for (size_t k = 0; k < runners.size(); ++k) {
     eng::Object* runner = runners[k];

@@ -111,7 +111,7 @@ class RaceHud : public eng::Cloneable<RaceHud, eng::Behaviour> {
   std::vector<std::string> styledFor_;
 
   // The place rows are this HUD's own: only the standings write their texts. So while no object
-  // is made, renamed or destroyed (the names epoch), a row that was given a runner's name still
+  // is made, renamed or destroyed (the game's names count), a row that was given a runner's name still
   // shows it, and what was read from the rows' texts still holds until the standings write one.
   struct RowShows {
     const eng::TextLabel* label = nullptr;
