@@ -70,10 +70,10 @@ void RaceSounds::Finishers() {
 
 void RaceSounds::Outcome() {
   const RaceState& race = Race(game());
-  if (race.qualified && !won_) PlaySound(game(), sounds::kWin);
-  if (race.lost && !lost_) PlaySound(game(), sounds::kKnockOut);
-  won_ = race.qualified;
-  lost_ = race.lost;
+  if (race.Qualified() && !won_) PlaySound(game(), sounds::kWin);
+  if (race.Lost() && !lost_) PlaySound(game(), sounds::kKnockOut);
+  won_ = race.Qualified();
+  lost_ = race.Lost();
 }
 
 }  // namespace dropline

@@ -45,7 +45,7 @@ void PlayerController::OnFrame() {
   ResetOnWall();
   CheckLanding();
   if (IsDead()) LeaveWall();
-  if (Race(game()).lost) {
+  if (Race(game()).Lost()) {
     // Re-applied every frame so nothing the physics did since can pull the runner out of it.
     dead_ = true;
     LeaveWall();
@@ -114,7 +114,7 @@ void PlayerController::OnContactEnter(eng::Collider& other) {
   if (other.Tag() != tags::kObstacle) return;
   // Handled in full on every hit, also while already falling dead.
   Kill(kEffectSeconds);
-  Race(game()).HoldCamera();
+  Race(game()).HoldCamera(RaceState::Key<PlayerController>{});
 }
 
 void PlayerController::QueueRopeScroll() {
