@@ -51,7 +51,7 @@ void RaceSounds::PushOffs() {
   }
   eng::AnimationController* anim = player ? anim_.Get() : nullptr;
   if (!anim) return;
-  const int jumps = anim->PlayCount("Jump");
+  const int jumps = anim->PlayCount(anims::kJump);
   // The first look only takes the count: a push-off is a change seen while watching.
   if (jumps_ >= 0 && jumps > jumps_) PlaySound(game(), sounds::kPushOff);
   jumps_ = jumps;

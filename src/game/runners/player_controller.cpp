@@ -53,7 +53,7 @@ void PlayerController::OnFrame() {
       body_->SetUseGravity(false);
       body_->SetVelocity(transform().TransformDirection(kLostFall));
     }
-    if (animator) animator->Play("Death");
+    if (animator) animator->Play(anims::kDeath);
   }
 }
 
@@ -80,7 +80,7 @@ void PlayerController::PushOff() {
       body_->SetVelocity(transform().TransformDirection({0, vy, kPushOffBack}));
     }
     if (!landingCheckArmed_) {
-      if (animator) animator->Play("Jump");
+      if (animator) animator->Play(anims::kJump);
       StartRoutine(ArmLandingCheck());
     }
   }
@@ -107,7 +107,7 @@ void PlayerController::CheckLanding() {
   if (!landingCheckArmed_ || !feet) return;
   eng::Vec3 origin = feet->transform().Position() + kRayLift;
   const bool hit = landingRay_.Hits(scene(), origin, transform().Forward(), kRayLength, layers::Mask(layers::kWall));
-  if (hit && !IsDead() && animator) animator->Play("FinishJump");
+  if (hit && !IsDead() && animator) animator->Play(anims::kFinishJump);
 }
 
 void PlayerController::OnContactEnter(eng::Collider& other) {

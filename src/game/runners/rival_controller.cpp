@@ -62,7 +62,7 @@ void RivalController::Jump() {
     LeaveWall();
     if (body_) body_->SetVelocity(transform().TransformDirection({0, vy, kJumpBack}));
     if (!landingCheckArmed_) {
-      if (animator) animator->Play("Jump");
+      if (animator) animator->Play(anims::kJump);
       StartRoutine(ArmLandingCheck());
     }
     jumpArmed_ = false;
@@ -89,7 +89,7 @@ void RivalController::CheckLanding() {
   if (!landingCheckArmed_) return;
   const bool hit =
       landingRay_.Hits(scene(), transform().Position(), transform().Forward(), kRayLength, layers::Mask(layers::kWall));
-  if (hit && !IsDead() && animator) animator->Play("FinishJump");
+  if (hit && !IsDead() && animator) animator->Play(anims::kFinishJump);
 }
 
 void RivalController::FreeIfStuck() {
