@@ -2,6 +2,7 @@
 
 #include "engine/core/game.h"
 #include "engine/physics/physics_world.h"
+#include "game/hazards.h"
 #include "game/race_state.h"
 #include "game/runners/wall_sensor.h"
 #include "game/vocabulary.h"
@@ -111,7 +112,7 @@ void PlayerController::CheckLanding() {
 }
 
 void PlayerController::OnContactEnter(eng::Collider& other) {
-  if (other.Tag() != tags::kObstacle) return;
+  if (!IsDeadly(other.Tag())) return;
   // Handled in full on every hit, also while already falling dead.
   Kill(kEffectSeconds);
   Race(game()).HoldCamera(RaceState::Key<PlayerController>{});

@@ -2,6 +2,7 @@
 
 #include "engine/core/game.h"
 #include "engine/physics/physics_world.h"
+#include "game/hazards.h"
 #include "game/runners/wall_sensor.h"
 #include "game/vocabulary.h"
 
@@ -111,7 +112,7 @@ void RivalController::FreeIfStuck() {
 }
 
 void RivalController::OnContactEnter(eng::Collider& other) {
-  if (other.Tag() != tags::kObstacle) return;
+  if (!IsDeadly(other.Tag())) return;
   if (graceful_) return;
   // Drawn only when enabled, so a fatal-only rival leaves the shared random sequence alone.
   if (escapeChance > 0 && game().random().Value() < escapeChance) {
