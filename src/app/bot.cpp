@@ -46,7 +46,7 @@ void Bot::BeforeFrame(eng::Game& game) {
   }
   // Giving up the way the game allows within its retry timeline: leave the app for one frame
   // while the lose menu is up.
-  if (giveUp_ && focusLostFrames_ == 0 && Race(game).lost && scene.Find(kLoseMenu)) {
+  if (giveUp_ && focusLostFrames_ == 0 && Race(game).Lost() && scene.Find(kLoseMenu)) {
     game.SetFocus(false);
     focusLostFrames_ = 1;
     ++giveUps_;

@@ -96,7 +96,7 @@ class RaceRecorder {
     if (LevelDirector* d = director_.Get()) {
       record_["season"] = d->SeasonCode();
       record_["episode"] = season_rules::EpisodeOf(d->SeasonCode());
-      record_["stage"] = d->stage;
+      record_["stage"] = d->Stage();
     }
   }
 
@@ -137,7 +137,7 @@ class RaceRecorder {
     }
     if (!decided && race.Decided()) {
       decision_ = now - *go_;
-      won_ = race.qualified;
+      won_ = race.Qualified();
       int ahead = 0;
       for (size_t i = 1; i < runners_.size(); ++i)
         if (runners_[i].finish) ++ahead;
@@ -181,7 +181,7 @@ class RaceRecorder {
     for (size_t slot = 0; slot < kSlotNames.size(); ++slot) {
       RunnerTrack t;
       t.slot = kSlotNames[slot];
-      t.object = race.runners[slot];
+      t.object = race.Runners()[slot];
       if (eng::Object* o = t.object.Get()) {
         t.climber.Reset(o->Get<Climber>());
         t.rival.Reset(o->Get<RivalController>());

@@ -7,9 +7,9 @@
 #include "content/jump_model.h"
 #include "content/tuning.h"
 #include "engine/render/render.h"
+#include "game/hazards.h"
 #include "game/race_state.h"
 #include "game/runners/climber.h"
-#include "game/vocabulary.h"
 
 namespace dropline {
 
@@ -28,11 +28,12 @@ std::vector<float> VisibleObstaclesBelow(eng::Scene& scene, const eng::Object& p
   const eng::Object* camera = scene.mainCamera.Get();
   if (!camera) return out;
   const eng::Vec3 p = player.transform().Position();
-  for (eng::Object* o : scene.FindAllWithTag(tags::kObstacle)) {
-    const eng::Vec3 q = o->transform().Position();
-    if (std::fabs(q.z - laneZ) > kLaneHalfWidth || q.y >= p.y || !InCameraView(*camera, q)) continue;
-    out.push_back(q.y);
-  }
+  for (const char* deadly : kDeadlyTags)
+    for (eng::Object* o : scene.FindAllWithTag(deadly)) {
+      const eng::Vec3 q = o->transform().Position();
+      if (std::fabs(q.z - laneZ) > kLaneHalfWidth || q.y >= p.y || !InCameraView(*camera, q)) continue;
+      out.push_back(q.y);
+    }
   return out;
 }
 

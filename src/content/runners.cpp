@@ -68,7 +68,7 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
   spring.anchorSet = true;
 
   auto& anim = root.Add<eng::AnimationController>();
-  anim.states = {"Jump", "FinishJump", "Death", "Finish"};
+  anim.states = {anims::kJump, anims::kFinishJump, anims::kDeath, anims::kFinish};
 
   auto& model = root.Add<eng::MeshRenderer>();
   model.shape = eng::Shape::Capsule;

@@ -1,7 +1,7 @@
 #pragma once
-// Names that code and content must agree on: tags the sensors read, the physics layers, the
-// scene objects found by name and the scene indices. The texts are what scenes and stored data
-// hold, so they never change.
+// Names that code and content must agree on: tags the sensors read, the runner's animation
+// states, the physics layers, the scene objects found by name and the scene indices. The texts
+// are what scenes and stored data hold, so they never change.
 #include <array>
 #include <cstdint>
 
@@ -22,6 +22,14 @@ inline constexpr const char* kUpCorner = "UpCorner";
 inline constexpr const char* kRunner = "Player";  // every runner's body, counted by the finish line
 inline constexpr const char* kSideSensor = "Enemy";
 }  // namespace tags
+
+// The runner's animation states: the controllers play them, the sounds and the figure read them.
+namespace anims {
+inline constexpr const char* kJump = "Jump";              // the push-off from the wall
+inline constexpr const char* kFinishJump = "FinishJump";  // the wall back in reach at the end of a jump
+inline constexpr const char* kDeath = "Death";            // hit, or knocked out
+inline constexpr const char* kFinish = "Finish";          // across the finish line
+}  // namespace anims
 
 namespace layers {
 inline constexpr int kPlayer = 0;

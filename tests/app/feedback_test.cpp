@@ -151,7 +151,7 @@ TEST(Feedback, ARaceSoundsItsCountdownPushOffsFinishersAndOutcomeInOrder) {
   EXPECT_EQ(std::vector<int>(plays.begin(), plays.begin() + 4),
             (std::vector<int>{sounds::kTick, sounds::kTick, sounds::kTick, sounds::kGo}));
   EXPECT_GT(g.Count({Cue::Play, sounds::kPushOff}), 3);
-  const bool won = Race(g.game()).qualified;
+  const bool won = Race(g.game()).Qualified();
   EXPECT_EQ(g.Count({Cue::Play, sounds::kWin}), won ? 1 : 0);
   EXPECT_EQ(g.Count({Cue::Play, sounds::kKnockOut}), won ? 0 : 1);
   eng::Object* finish = g.scene().Find(names::kFinish);

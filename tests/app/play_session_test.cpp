@@ -30,7 +30,7 @@ TEST(PlaySession, EnterSpaceAndPadAStartTheRaceFromTheFirstMenu) {
     g.session->KeyUp(key);
     g.Frames(60);  // the name is taken 0.7 s into the race scene
     EXPECT_FALSE(FirstMenuShown(g)) << static_cast<int>(key);
-    EXPECT_EQ(Race(g.game()).playerName, "Ann");
+    EXPECT_EQ(Race(g.game()).PlayerName(), "Ann");
     EXPECT_GE(g.Count({Cue::Play, sounds::kClick}), 1);
   }
 }
@@ -86,7 +86,7 @@ TEST(PlaySession, PauseStopsTheRaceAndIsNoGiveUp) {
   g.Frames(90);  // holding, well into the race
   auto positions = [&] {
     std::vector<eng::Vec3> out;
-    for (const auto& r : Race(g.game()).runners)
+    for (const auto& r : Race(g.game()).Runners())
       if (r) out.push_back(r->transform().Position());
     return out;
   };

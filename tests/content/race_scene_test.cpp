@@ -27,6 +27,7 @@
 #include "game/prefs_keys.h"
 #include "game/presentation/camera_follow.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
 #include "game/runners/side_sensor.h"
@@ -277,7 +278,7 @@ TEST(RaceScene, ButtonsCallTheirHandlers) {
   EXPECT_TRUE(g.NameConfirmed());
   race.Frames(2);
   EXPECT_EQ(race.host->prefs->GetString(dropline::keys::kPlayerName), "Ada");
-  EXPECT_EQ(dropline::Race(race.game()).runners[0]->Name(), "Ada");
+  EXPECT_EQ(dropline::Race(race.game()).Runners()[0]->Name(), "Ada");
 
   // The win menu's continue button reloads the race; the lose menu's buttons are wired too.
   LevelDirector& d = *FindBehaviour<LevelDirector>(s);
@@ -305,7 +306,7 @@ TEST(RaceScene, ReloadLeavesNoReferenceIntoTheDiscardedScene) {
     eng::Scene& s = race.scene();
     ExpectAllLive(s, SceneRefs(s), when);
     dropline::RaceState& r = dropline::Race(race.game());
-    for (const eng::Ref<eng::Object>* slot : {&r.runners[0], &r.runners[1], &r.runners[2], &r.runners[3]}) {
+    for (const eng::Ref<eng::Object>* slot : {&r.Runners()[0], &r.Runners()[1], &r.Runners()[2], &r.Runners()[3]}) {
       ASSERT_TRUE(InScene(s, slot->Get())) << when;
       for (const auto& [name, target] : RunnerRefs(**slot)) {
         EXPECT_TRUE(InScene(s, target)) << name << " " << when;
@@ -341,7 +342,7 @@ TEST(RaceScene, NextLevelButtonsLeadThroughTheWinFlowToTheStoredProgress) {
     race.RunFor(5);  // past GO
     ASSERT_FALSE(r.Decided());
     if (c.knockedOut) {
-      r.KnockOut();
+      r.KnockOut(dropline::As<dropline::FinishLine>());
       race.RunFor(0.5);
     }
     c.press(race.scene());
@@ -349,7 +350,7 @@ TEST(RaceScene, NextLevelButtonsLeadThroughTheWinFlowToTheStoredProgress) {
     for (int i = 0; i < 60 * 5 && !d.Advanced(); ++i) race.Frames(1);
     ASSERT_TRUE(d.Advanced()) << "the win menu opens";
     EXPECT_TRUE(d.results.winMenu->ActiveSelf());
-    EXPECT_FALSE(r.lost);
+    EXPECT_FALSE(r.Lost());
     const eng::PrefsStore& prefs = *race.host->prefs;
     EXPECT_EQ(prefs.GetInt(keys::kStage, 0), 2);
     const std::vector<std::string>& names = d.seasons[0].levelNames;
@@ -363,7 +364,7 @@ TEST(RaceScene, NextLevelButtonsLeadThroughTheWinFlowToTheStoredProgress) {
     d.Continue();
     race.RunFor(1);
     ASSERT_EQ(race.game().SceneLoads(), loads + 1);
-    EXPECT_EQ(FindBehaviour<LevelDirector>(race.scene())->stage, 2);
+    EXPECT_EQ(FindBehaviour<LevelDirector>(race.scene())->Stage(), 2);
   }
 }
 
@@ -377,12 +378,12 @@ TEST(RaceScene, StalledPlayerIsKnockedOutByTheRivals) {
   for (int i = 0; i < 60 * 150 && race.game().SceneLoads() == loads; ++i) {
     bot.BeforeFrame(race.game());
     // The player's climber stops on the wall, so only the rivals can decide the race.
-    if (race.game().Time() > stallFrom && r.runners[0])
-      if (auto* t = r.runners[0]->Get<dropline::PlayerController>()) t->SetEnabled(false);
+    if (race.game().Time() > stallFrom && r.Runners()[0])
+      if (auto* t = r.Runners()[0]->Get<dropline::PlayerController>()) t->SetEnabled(false);
     race.game().Frame(content_test::kDt);
     if (race.game().SceneLoads() != loads) break;
-    lost = lost || r.lost;
-    if (r.lost) menuUp = menuUp || FindBehaviour<LevelDirector>(race.scene())->results.loseMenu->ActiveSelf();
+    lost = lost || r.Lost();
+    if (r.Lost()) menuUp = menuUp || FindBehaviour<LevelDirector>(race.scene())->results.loseMenu->ActiveSelf();
   }
   EXPECT_TRUE(lost) << "a stalled player is knocked out";
   EXPECT_TRUE(menuUp) << "the lose menu is up after the knock-out";
@@ -397,11 +398,11 @@ TEST(RaceScene, HoldingPlayerCanWinTheFirstStage) {
   for (int i = 0; i < 60 * 150 && !won && !lost; ++i) {
     bot.BeforeFrame(race.game());
     race.game().Frame(content_test::kDt);
-    won = r.qualified;
-    lost = r.lost;
+    won = r.Qualified();
+    lost = r.Lost();
   }
   EXPECT_TRUE(won);
-  EXPECT_TRUE(r.runners[0] && r.runners[0]->transform().Position().y < dropline::content::FinishWorldHeight() + 2);
+  EXPECT_TRUE(r.Runners()[0] && r.Runners()[0]->transform().Position().y < dropline::content::FinishWorldHeight() + 2);
 }
 
 // Rivals are named at the director's creation, before the HUD has read the player's stored
@@ -431,11 +432,11 @@ TEST(RaceScene, NoRivalCarriesThePlayersStoredNameInAFreshRun) {
           seed);
       race.RunFor(0.6);  // runners spawned, and the player's runner named by the HUD
       dropline::RaceState& r = dropline::Race(race.game());
-      ASSERT_TRUE(r.runners[0]);
-      EXPECT_EQ(r.runners[0]->Name(), player);
+      ASSERT_TRUE(r.Runners()[0]);
+      EXPECT_EQ(r.Runners()[0]->Name(), player);
       std::vector<std::string> rivals;
-      for (size_t slot = 1; slot < r.runners.size(); ++slot)
-        if (r.runners[slot] && r.runners[slot]->ActiveSelf()) rivals.push_back(r.runners[slot]->Name());
+      for (size_t slot = 1; slot < r.Runners().size(); ++slot)
+        if (r.Runners()[slot] && r.Runners()[slot]->ActiveSelf()) rivals.push_back(r.Runners()[slot]->Name());
       ASSERT_EQ(rivals.size(), c.stage == 1 ? 3u : 2u);
       for (const std::string& rival : rivals) EXPECT_NE(rival, player);
       if (c.secondPlace) {

@@ -212,7 +212,7 @@ TEST_P(SpawnedMap, FinishSpansEveryLaneAndTheWidestSwingAboveTheTerrain) {
 
 TEST_P(SpawnedMap, RunnersWaitOnTheirStartLedgesWhileTheFirstMenuIsUp) {
   dropline::RaceState& r = dropline::Race(race->game());
-  eng::Object* runners[4] = {r.runners[0].Get(), r.runners[1].Get(), r.runners[2].Get(), r.runners[3].Get()};
+  eng::Object* runners[4] = {r.Runners()[0].Get(), r.Runners()[1].Get(), r.Runners()[2].Get(), r.Runners()[3].Get()};
   for (int slot = 0; slot < 4; ++slot) ASSERT_NE(runners[slot], nullptr) << slot;
   race->RunFor(6);
   for (int slot = 0; slot < 4; ++slot) {
@@ -230,7 +230,7 @@ TEST_P(SpawnedMap, RunnersWaitOnTheirStartLedgesWhileTheFirstMenuIsUp) {
 TEST_P(SpawnedMap, PlayerHoldingOnACornerLedgeOffTheWallGoesOnDown) {
   dropline::RaceState& r = dropline::Race(race->game());
   dropline::Bot bot(dropline::BotKind::Hold, "Hold", 1);
-  auto* controller = r.runners[0] ? r.runners[0]->Get<dropline::PlayerController>() : nullptr;
+  auto* controller = r.Runners()[0] ? r.Runners()[0]->Get<dropline::PlayerController>() : nullptr;
   ASSERT_NE(controller, nullptr);
   bool released = false;
   for (int i = 0; i < 60 * 20 && !released; ++i) {
@@ -241,7 +241,7 @@ TEST_P(SpawnedMap, PlayerHoldingOnACornerLedgeOffTheWallGoesOnDown) {
   }
   ASSERT_TRUE(released);
   // Without rivals nothing else can decide the race meanwhile.
-  for (eng::Object* rival : {r.runners[1].Get(), r.runners[2].Get(), r.runners[3].Get()})
+  for (eng::Object* rival : {r.Runners()[1].Get(), r.Runners()[2].Get(), r.Runners()[3].Get()})
     if (rival) rival->SetActive(false);
   const int loads = race->game().SceneLoads();
   const Bounds wall = WorldBounds(*race->scene().FindAllWithTag("LeftWall").front()->Get<eng::BoxCollider>());
@@ -255,21 +255,21 @@ TEST_P(SpawnedMap, PlayerHoldingOnACornerLedgeOffTheWallGoesOnDown) {
       // A death on the way down from the last ledge is over before the next placement.
       for (int i = 0; i < 60 * 3 && controller->IsDead(); ++i) race->Frames(1);
       ASSERT_FALSE(controller->IsDead());
-      eng::Object& p = *r.runners[0];
+      eng::Object& p = *r.Runners()[0];
       p.transform().SetPosition(
           {wall.min.x - gap - tuning::kRunnerRadius, c.max.y + 0.5f * tuning::kRunnerHeight + 0.01f, lane});
       p.Get<eng::Rigidbody>()->SetVelocity({});
       float lowest = p.transform().Position().y;
-      for (int i = 0; i < 60 * 4 && !r.qualified; ++i) {
+      for (int i = 0; i < 60 * 4 && !r.Qualified(); ++i) {
         bot.BeforeFrame(race->game());
         race->Frames(1);
         lowest = std::min(lowest, p.transform().Position().y);
       }
       ASSERT_EQ(race->game().SceneLoads(), loads);
-      ASSERT_FALSE(r.lost);
+      ASSERT_FALSE(r.Lost());
       EXPECT_LT(lowest, c.min.y - 1) << "the climber stayed on the ledge";
       ++tried;
-      if (r.qualified) return;  // it went on down past the finish line
+      if (r.Qualified()) return;  // it went on down past the finish line
     }
   }
   EXPECT_GT(tried, 0) << "no corner in the player's lane";

@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/render/render.h"
 #include "game/presentation/feedback_flags.h"
+#include "game/vocabulary.h"
 
 namespace dropline {
 
@@ -59,12 +60,12 @@ inline Pose SlidePose(Pose p) {
 // `sliding`: the player is holding. It shapes the climber on the rope (jumping or landing), not
 // a fall or a cheer.
 inline Pose PoseFor(std::string_view state, float seconds, bool sliding = false) {
-  if (sliding && state != "Death" && state != "Finish") return SlidePose(PoseFor(state, seconds));
+  if (sliding && state != anims::kDeath && state != anims::kFinish) return SlidePose(PoseFor(state, seconds));
   using namespace pose_detail;
   float t = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
   constexpr float kTwoPi = 2 * eng::kPi;
   Pose p = Hanging();
-  if (state == "Jump") {
+  if (state == anims::kJump) {
     // Kick off the wall with straight legs, then tuck while swinging back in.
     float hip = t < 0.2f ? Smooth(75, 30, t / 0.2f) : Smooth(30, 85, (t - 0.2f) / 0.4f);
     float knee = t < 0.2f ? Smooth(30, 0, t / 0.2f) : Smooth(0, 70, (t - 0.2f) / 0.4f);
@@ -72,7 +73,7 @@ inline Pose PoseFor(std::string_view state, float seconds, bool sliding = false)
     p.kneeL = p.kneeR = knee;
     p.armL = p.armR = 170;
     p.lean = Smooth(20, 35, t / 0.3f);
-  } else if (state == "FinishJump") {
+  } else if (state == anims::kFinishJump) {
     // The leap off the wall at the finish: arms flung wide, legs reaching down to land.
     float k = t / 0.4f;
     p.lean = Smooth(20, -5, k);
@@ -81,7 +82,7 @@ inline Pose PoseFor(std::string_view state, float seconds, bool sliding = false)
     p.hipL = Smooth(75, 15, k);
     p.hipR = Smooth(75, 25, k);
     p.kneeL = p.kneeR = Smooth(30, 15, k) + Smooth(0, 35, (t - 0.6f) / 0.3f);
-  } else if (state == "Death") {
+  } else if (state == anims::kDeath) {
     // Knocked off: limbs thrown out, tumbling as it falls.
     p.tumble = t * 300.0f;
     p.lean = 0;
@@ -92,7 +93,7 @@ inline Pose PoseFor(std::string_view state, float seconds, bool sliding = false)
     p.hipR = 60;
     p.kneeL = 45;
     p.kneeR = 20;
-  } else if (state == "Finish") {
+  } else if (state == anims::kFinish) {
     // Standing and cheering: arms waving overhead in turn, small hops.
     p.lean = 0;
     p.hipL = p.hipR = 0;

@@ -27,10 +27,10 @@ void Stop(eng::Object& runner, eng::Vec3 velocity) {
 void FinishLine::OnCreate() {
   knockOutTime_ = 0;
   knockOutShown_ = false;
-  Race(game()).ResetOutcome();
+  Race(game()).ResetOutcome(Writes());
 }
 
-void FinishLine::OnFirstFrame() { qualifying_ = Race(game()).qualifyingCount; }
+void FinishLine::OnFirstFrame() { qualifying_ = Race(game()).QualifyingCount(); }
 
 void FinishLine::OnTriggerEnter(eng::Collider& other) {
   if (other.Tag() != tags::kRunner) return;
@@ -46,7 +46,7 @@ void FinishLine::OnTriggerEnter(eng::Collider& other) {
   if (isPlayer && !(player && player->IsDead())) {
     Won(runner);
   } else if (count_ == qualifying_) {
-    race.KnockOut();
+    race.KnockOut(Writes());
   }
 }
 
@@ -68,16 +68,16 @@ void FinishLine::RivalArrives(eng::Object& runner) {
 }
 
 void FinishLine::Won(eng::Object& runner) {
-  Race(game()).DeclareQualified();
+  DeclareWon(game());
   Stop(runner, transform().TransformDirection(kPlayerExit));
   if (Climber* player = runner.Get<Climber>()) player->Finished();
 }
 
 void FinishLine::OnFrame() {
   RaceState& race = Race(game());
-  race.finishPosition = transform().Position();
+  race.PlaceFinish(Writes(), transform().Position());
 
-  if (race.lost && !knockOutShown_) {
+  if (race.Lost() && !knockOutShown_) {
     knockOutTime_ += game().DeltaTime();
     if (knockOutTime_ >= kKnockOutDelay) {
       // Always so at stage 3, where no rival banner is ever shown.
@@ -94,9 +94,11 @@ void FinishLine::OnFrame() {
     }
   }
 
-  qualifying_ = Race(game()).qualifyingCount;
+  qualifying_ = Race(game()).QualifyingCount();
 }
 
-void FinishLine::Press() { Race(game()).DeclareQualified(); }
+void FinishLine::Press() { DeclareWon(game()); }
+
+void FinishLine::DeclareWon(eng::Game& game) { Race(game).DeclareQualified(Writes()); }
 
 }  // namespace dropline

@@ -1,10 +1,11 @@
 #pragma once
 #include "engine/core/behaviour.h"
+#include "game/race_state.h"
 
 namespace dropline {
 
 // The finish line: stops the runners that cross it, counts the rivals against the qualifying
-// count_, shows the banners and publishes the race outcome flags in RaceState.
+// count_, shows the banners and publishes the race outcome in RaceState, the outcome's one writer.
 class FinishLine : public eng::Cloneable<FinishLine, eng::Behaviour> {
  public:
   void OnCreate() override;
@@ -14,6 +15,8 @@ class FinishLine : public eng::Cloneable<FinishLine, eng::Behaviour> {
 
   // A next-level button: the race counts as won; the player's runner is not stopped.
   void Press();
+  // The race counts as won, for any next-level button, with or without a finish line in the scene.
+  static void DeclareWon(eng::Game& game);
 
   void RemapRefs(const eng::RefRemap& r) override { r(banner_); }
 
@@ -25,6 +28,7 @@ class FinishLine : public eng::Cloneable<FinishLine, eng::Behaviour> {
  private:
   void RivalArrives(eng::Object& runner);
   void Won(eng::Object& runner);
+  static RaceState::Key<FinishLine> Writes() { return {}; }
 
   int count_ = 0;
   int qualifying_ = 0;

@@ -7,7 +7,7 @@ namespace dropline {
 
 void LoseMenu::OnFrame() {
   eng::Object* m = menu.Get();
-  if (m && Race(game()).lost && !m->ActiveSelf()) m->SetActive(true);
+  if (m && Race(game()).Lost() && !m->ActiveSelf()) m->SetActive(true);
 }
 
 }  // namespace dropline

@@ -5,9 +5,9 @@
 #include "engine/services/prefs_store.h"
 #include "game/hud/standings_row.h"
 #include "game/level/level_director.h"
+#include "game/level/runner_switch.h"
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
-#include "game/runners/climber.h"
 #include "game/scene_edits.h"
 #include "game/vocabulary.h"
 
@@ -42,7 +42,7 @@ void RaceHud::OnCreate() {
   eng::PrefsStore& prefs = game().prefs();
   if (prefs.HasKey(keys::kPlayerName)) {
     std::string stored = prefs.GetString(keys::kPlayerName);
-    Race(game()).playerName = stored;
+    Race(game()).SetPlayerName(RaceState::Key<RaceHud>{}, stored);
     if (auto* field = nameField.Get()) field->text = stored;
   }
   finalPlaceShown_ = false;
@@ -78,10 +78,10 @@ void RaceHud::OnFrame() {
   time_ += dt;
 
   if (time_ >= kFreezeAt && !runnersHeld_) {
-    runners_ = race.runners;
+    runners_ = race.Runners();
     if (eng::Object* a = arrow.Get(); a && runners_[names::kPlayerSlot])
       a->transform().SetPosition(runners_[names::kPlayerSlot]->transform().Position() + kArrowOffset);
-    SetControllersEnabled(false);
+    SetRunnersEnabled(runners_, false);
     NameThePlayer();
     // No menu to wait for: the countdown starts at once.
     if (!firstMenu || !firstMenu->ActiveSelf()) nameConfirmed_ = true;
@@ -93,9 +93,9 @@ void RaceHud::OnFrame() {
     if (firstMenu && firstMenu->ActiveSelf())
       if (auto* field = nameField.Get()) {
         game().prefs().SetString(keys::kPlayerName, field->text);
-        race.playerName = field->text;
+        race.SetPlayerName(RaceState::Key<RaceHud>{}, field->text);
       }
-    if (!race.cameraOnWinner && !race.cameraHeld) UpdateStandings();
+    if (!race.CameraOnWinner() && !race.CameraHeld()) UpdateStandings();
     NameThePlayer();
     StyleRows();
     Show(firstMenu, false);
@@ -119,7 +119,7 @@ void RaceHud::OnFrame() {
     if (arrow)
       if (auto* anim = arrow->Get<eng::AnimationController>()) anim->SetBool("Upping", true);
     // Re-enabled every frame of the window, so nothing that switched one off in between wins.
-    SetControllersEnabled(true);
+    SetRunnersEnabled(runners_, true);
     markerRunners_ = {runners_[1], runners_[2], runners_[3], runners_[names::kPlayerSlot]};
   }
 
@@ -128,22 +128,16 @@ void RaceHud::OnFrame() {
     PlaceMarkers();
   }
 
-  if (race.qualified && !finalPlaceShown_) ShowFinalPlace();
+  if (race.Qualified() && !finalPlaceShown_) ShowFinalPlace();
 }
 
 void RaceHud::ConfirmName() { nameConfirmed_ = true; }
 
 void RaceHud::NameThePlayer() {
   // Before the first confirmed name there is none; the runner keeps the name it was built with.
-  const std::optional<std::string>& name = Race(game()).playerName;
+  const std::optional<std::string>& name = Race(game()).PlayerName();
   eng::Object* player = runners_[names::kPlayerSlot].Get();
   if (player && name && player->Name() != *name) player->SetName(*name);
-}
-
-void RaceHud::SetControllersEnabled(bool enabled) {
-  for (const eng::Ref<eng::Object>& runner : runners_)
-    if (runner)
-      if (auto* c = runner->Get<Climber>()) c->SetEnabled(enabled);
 }
 
 void RaceHud::RaiseNumeral(size_t i) {
@@ -367,7 +361,7 @@ void RaceHud::ShowFinalPlace() {
 
 int RaceHud::Stage() const {
   const LevelDirector* d = director.Get();
-  return d ? d->stage : 0;
+  return d ? d->Stage() : 0;
 }
 
 eng::Sprite* RaceHud::RivalFlag(int rival) const {

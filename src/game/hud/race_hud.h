@@ -89,7 +89,6 @@ class RaceHud : public eng::Cloneable<RaceHud, eng::Behaviour> {
   void PlaceMarkers();
   void ShowFinalPlace();
   void RaiseNumeral(size_t i);
-  void SetControllersEnabled(bool enabled);
   int Stage() const;  // 0 when the director is missing
   eng::TextLabel* EliminationRow() const;
 

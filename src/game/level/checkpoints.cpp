@@ -16,9 +16,9 @@ void SetHeight(eng::Object& point, float y) {
 }  // namespace
 
 void Checkpoints::OnFrame() {
-  RaceState& race = Race(game());
+  const RaceState& race = Race(game());
   for (size_t slot = 0; slot < tracks_.size(); ++slot) {
-    eng::Object* runner = race.runners[slot].Get();
+    eng::Object* runner = race.Runners()[slot].Get();
     eng::Object* point = spawnPoints[slot].Get();
     if (!runner || !point || !runner->ActiveInHierarchy()) continue;
     Track& t = tracks_[slot];

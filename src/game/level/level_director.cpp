@@ -29,20 +29,20 @@ void LevelDirector::OnCreate() {
   progressSlider_.Reset(panel.progressBar ? panel.progressBar->Get<eng::Slider>() : nullptr);
   results.Reset();
   focused_ = true;
-  Race(game()).qualifyingCount = 0;
+  spawner.ClearQualifyingCount(game());
   showFirstMenu_ = 1;
-  stage = 1;
+  stage_ = 1;
   seasonCode_ = rules::kFirstSeasonCode;
   recent_ = {};
   LoadProgress();
   ShowProgress();
-  rivalNames_ = rival_names::ForStage(stage, game().prefs(), game().random(), PlayerName());
+  rivalNames_ = rival_names::ForStage(stage_, game().prefs(), game().random(), PlayerName());
   if (showFirstMenu_ == 1) ChooseBackground();
   else if (showFirstMenu_ == 0) Show(firstMenu, false);
 }
 
 std::optional<std::string> LevelDirector::PlayerName() const {
-  return rival_names::PlayerName(game().prefs(), Race(game()).playerName);
+  return rival_names::PlayerName(game().prefs(), Race(game()).PlayerName());
 }
 
 std::array<std::vector<std::string>, season_rules::kSeasonCount> LevelDirector::LevelNames() const {
@@ -59,20 +59,20 @@ void LevelDirector::LoadProgress() {
   if (auto v = stored::Int(prefs, keys::kSeason); v && rules::IsSeasonCode(*v)) seasonCode_ = *v;
   if (auto v = stored::Int(prefs, keys::kLastLevel); v && rules::IsLevelHash(*v, levelNames)) recent_.last = *v;
   if (auto v = stored::Int(prefs, keys::kLevelBefore); v && rules::IsLevelHash(*v, levelNames)) recent_.before = *v;
-  if (auto v = stored::Int(prefs, keys::kStage); v && *v >= 1 && *v <= rules::kStageCount) stage = *v;
+  if (auto v = stored::Int(prefs, keys::kStage); v && *v >= 1 && *v <= rules::kStageCount) stage_ = *v;
   if (auto v = stored::Int(prefs, keys::kShowFirstMenu)) showFirstMenu_ = *v;
 }
 
 void LevelDirector::ShowProgress() {
   const int e = rules::EpisodeOf(seasonCode_);
   AppendText(panel.episodeLabel, std::to_string(e));
-  AppendText(panel.stageLabel, std::to_string(stage));
+  AppendText(panel.stageLabel, std::to_string(stage_));
   SetText(panel.episodeStart, std::to_string(e));
   SetText(panel.episodeEnd, std::to_string(e + 1));
   if (auto* img = panel.episodeEndBadge.Get()) img->color = eng::Color::FromBytes(220, 240, 250, 255);
   // A stage's mark shows once the stage is won.
-  if (stage >= 1 && stage <= rules::kStageCount)
-    for (size_t i = 0; i < panel.stageMarks.size(); ++i) Show(panel.stageMarks[i], static_cast<int>(i) + 1 < stage);
+  if (stage_ >= 1 && stage_ <= rules::kStageCount)
+    for (size_t i = 0; i < panel.stageMarks.size(); ++i) Show(panel.stageMarks[i], static_cast<int>(i) + 1 < stage_);
 }
 
 void LevelDirector::ChooseBackground() {
@@ -83,7 +83,7 @@ void LevelDirector::ChooseBackground() {
 
 void LevelDirector::OnFirstFrame() {
   // A reloaded scene always rebuilds the course and respawns the runners.
-  runnersSpawned = false;
+  runnersSpawned_ = false;
   textureChosen_ = false;
   courseBuilt_ = false;
 }
@@ -111,10 +111,10 @@ void LevelDirector::OnFocus(bool hasFocus) {
 
 void LevelDirector::UpdateProgressBar() {
   // Found again only once objects have changed; the handle is set again only when it moves.
-  if (eng::Object* found = scene().Find(names::kFinish, finishFound_); found != finish.Get()) finish.Reset(found);
+  if (eng::Object* found = scene().Find(names::kFinish, finishFound_); found != finish_.Get()) finish_.Reset(found);
   Object* player = Race(game()).Player();
-  if (!finish || !player) return;
-  const float remaining = finish->transform().Position().y - player->transform().Position().y;
+  if (!finish_ || !player) return;
+  const float remaining = finish_->transform().Position().y - player->transform().Position().y;
   if (auto* slider = progressSlider_.Get()) slider->SetValue(remaining);
 }
 
@@ -152,7 +152,7 @@ void LevelDirector::RollOver() {
   UseSeasonCells(pick.season);
 
   game().prefs().SetInt(keys::kSeason, seasonCode_);
-  stage = 1;
+  stage_ = 1;
   recent_ = {};
   // The names were pulled for the stored stage; stage 1 races three rivals.
   rival_names::FillMissing(rivalNames_, 3, game().random(), PlayerName());
@@ -171,7 +171,7 @@ void LevelDirector::BuildCourse(Object* map) {
 
 void LevelDirector::ChooseCourseTexture() {
   if (textureChosen_) return;
-  theme.ChooseCourseTexture(stage, game().prefs(), game().random());
+  theme.ChooseCourseTexture(stage_, game().prefs(), game().random());
   textureChosen_ = true;
 }
 
@@ -191,15 +191,15 @@ eng::Object* LevelDirector::ChooseAt(const std::vector<Object*>& list, float u) 
 }
 
 void LevelDirector::SpawnRunners() {
-  if (!runnersSpawned) spawner.Spawn(*this, stage, rivalNames_);
-  runnersSpawned = true;
+  if (!runnersSpawned_) spawner.Spawn(*this, stage_, rivalNames_);
+  runnersSpawned_ = true;
 }
 
 void LevelDirector::AdvanceAfterWin(const std::vector<std::string>& names) {
   // The stored progress moves on; in memory only the stage does, for the rest of this race.
-  season_rules::Progress progress{seasonCode_, recent_, stage};
+  season_rules::Progress progress{seasonCode_, recent_, stage_};
   results.AdvanceAfterWin(*this, progress, names, Panel());
-  stage = progress.stage;
+  stage_ = progress.stage;
 }
 
 // ---------------------------------------------------------------- copies
@@ -207,7 +207,7 @@ void LevelDirector::AdvanceAfterWin(const std::vector<std::string>& names) {
 void LevelDirector::RemapRefs(const eng::RefRemap& r) {
   VisitRefs([&](const char*, auto& ref) { r(ref); });
   r(progressSlider_);
-  r(finish);
+  r(finish_);
   spawner.RemapSpawned(r);
 }
 

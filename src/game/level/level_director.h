@@ -45,11 +45,6 @@ class LevelDirector : public eng::Cloneable<LevelDirector, eng::Behaviour> {
   RunnerSpawner spawner;
   RaceResults results;
 
-  // ---- state others read; tests stage it ----
-  int stage = 1;
-  bool runnersSpawned = false;
-  eng::Ref<eng::Object> finish;
-
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
@@ -74,6 +69,11 @@ class LevelDirector : public eng::Cloneable<LevelDirector, eng::Behaviour> {
   eng::Object* ChooseSegment(const std::vector<eng::Object*>& list);
   // ChooseSegment with the uniform value u in [0, 1] given; null for an empty list.
   static eng::Object* ChooseAt(const std::vector<eng::Object*>& list, float u);
+
+  // ---- state others read: the stage raced, whether this scene's runners are out, its finish line ----
+  int Stage() const { return stage_; }
+  bool RunnersSpawned() const { return runnersSpawned_; }
+  eng::Object* Finish() const { return finish_.Get(); }
 
   // Read-only views for tests and the simulator.
   int SeasonCode() const { return seasonCode_; }
@@ -105,6 +105,8 @@ class LevelDirector : public eng::Cloneable<LevelDirector, eng::Behaviour> {
   void RemapRefs(const eng::RefRemap& r) override;
 
  private:
+  friend struct LevelDirectorTestSeam;  // stages a moment
+
   void LoadProgress();
   void ShowProgress();
   void ChooseBackground();
@@ -114,6 +116,9 @@ class LevelDirector : public eng::Cloneable<LevelDirector, eng::Behaviour> {
   RaceResults::Panel Panel() const { return {panel.progressBar.Get(), panel.episodeEndBadge.Get()}; }
   std::array<std::vector<std::string>, season_rules::kSeasonCount> LevelNames() const;
 
+  int stage_ = 1;
+  bool runnersSpawned_ = false;
+  eng::Ref<eng::Object> finish_;
   int seasonCode_ = season_rules::kFirstSeasonCode;
   season_rules::RecentLevels recent_;
   int showFirstMenu_ = 1;

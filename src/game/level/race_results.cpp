@@ -53,13 +53,13 @@ void RaceResults::Reset() {
 void RaceResults::CheckOutcome(eng::Behaviour& host, const Panel& panel) {
   eng::Game& game = host.game();
   const RaceState& race = Race(game);
-  if (race.qualified) {
+  if (race.Qualified()) {
     Show(panel.progressBar, false);
     if (!winSeen_) host.StartRoutine(HapticWindows());
     winSeen_ = true;
     if (hapticOn_) PlayHaptic(game, eng::HapticPattern::Success);
   }
-  if (race.lost) {
+  if (race.Lost()) {
     Show(panel.progressBar, false);
     lossTime_ += game.DeltaTime();
     if (lossTime_ <= kFailureHapticsUntil) PlayHaptic(game, eng::HapticPattern::Failure);
@@ -206,7 +206,7 @@ void RaceResults::StorePlace(eng::Behaviour& host, const char* key, const eng::T
   const RaceState& race = Race(host.game());
   std::optional<std::string> player;
   if (Object* p = race.Player()) player = p->Name();
-  else player = race.playerName;
+  else player = race.PlayerName();
   eng::PrefsStore& prefs = host.game().prefs();
   if (player && row->text == *player) prefs.DeleteKey(key);
   else prefs.SetString(key, row->text);
@@ -214,7 +214,7 @@ void RaceResults::StorePlace(eng::Behaviour& host, const char* key, const eng::T
 
 void RaceResults::RunRetryCountdown(eng::Behaviour& host, bool focused) {
   eng::Game& game = host.game();
-  if (!Race(game).lost || !Shown(loseMenu)) return;
+  if (!Race(game).Lost() || !Shown(loseMenu)) return;
   const float dt = game.DeltaTime();
   retryTime_ -= dt;
   SetText(retryCountdown, std::to_string(eng::RoundToInt(retryTime_)));

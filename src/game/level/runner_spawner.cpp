@@ -40,13 +40,15 @@ void PinMarker(const eng::Ref<Object>& marker, const eng::Ref<Object>& row, Vec3
 
 }  // namespace
 
+void RunnerSpawner::ClearQualifyingCount(eng::Game& game) { Race(game).SetQualifyingCount(Writes(), 0); }
+
 void RunnerSpawner::Spawn(eng::Behaviour& host, int stage, const std::vector<std::string>& rivalNames) {
   RaceState& race = Race(host.game());
   eng::Scene& s = host.scene();
   std::array<Object*, names::kSlotCount> runners{};
   for (size_t slot = 0; slot < runners.size(); ++slot) {
     runners[slot] = SpawnAt(s, templates[slot], spawnPoints[slot]);
-    race.runners[slot].Reset(runners[slot]);
+    race.PublishRunner(Writes(), slot, runners[slot]);
   }
 
   auto name = [&](size_t slot) {
@@ -56,14 +58,14 @@ void RunnerSpawner::Spawn(eng::Behaviour& host, int stage, const std::vector<std
     name(1);
     name(2);
     name(3);
-    race.qualifyingCount = 3;
+    race.SetQualifyingCount(Writes(), 3);
   } else if (stage == 2) {
     name(1);
     name(2);
     Retire(runners[3]);
     Show(rows[2], false);
     PinMarker(eliminationMarker, rows[1], {105, 104, 0});
-    race.qualifyingCount = 2;
+    race.SetQualifyingCount(Writes(), 2);
   } else if (stage == 3) {
     name(1);
     Retire(runners[2]);
@@ -71,7 +73,7 @@ void RunnerSpawner::Spawn(eng::Behaviour& host, int stage, const std::vector<std
     Show(rows[1], false);
     Show(rows[2], false);
     PinMarker(eliminationMarker, rows[0], {105, 47, 0});
-    race.qualifyingCount = 1;
+    race.SetQualifyingCount(Writes(), 1);
   }
 
   for (size_t slot = 0; slot < runners.size(); ++slot) {
@@ -90,7 +92,7 @@ eng::Routine RunnerSpawner::Respawn(eng::Behaviour& host, size_t slot) {
   co_await eng::Wait{kRespawnDelay};
   // A knocked-out player stays in its fall under the lose menu; bringing it back would move the
   // camera and the standings again.
-  if (slot == names::kPlayerSlot && Race(host.game()).lost) co_return;
+  if (slot == names::kPlayerSlot && Race(host.game()).Lost()) co_return;
   if (Climber* c = climbers_[slot].Get()) {
     std::optional<Vec3> at;
     if (const Object* point = spawnPoints[slot].Get()) at = point->transform().Position() - kRespawnOffset[slot];
@@ -98,7 +100,7 @@ eng::Routine RunnerSpawner::Respawn(eng::Behaviour& host, size_t slot) {
   }
   if (slot != names::kPlayerSlot) co_return;
   co_await eng::Wait{kCameraReleaseDelay};
-  Race(host.game()).ReleaseCamera();
+  Race(host.game()).ReleaseCamera(Writes());
 }
 
 }  // namespace dropline

@@ -1,12 +1,13 @@
 #pragma once
 // Puts the runners on the course: copies the four runner templates at their spawn points, names
 // the rivals, keeps out the rivals a stage does not race, and brings hit runners back after the
-// respawn delay.
+// respawn delay. The one writer of the race state's runner slots and qualifying count.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "game/race_state.h"
 #include "game/runners/climber.h"
 #include "game/vocabulary.h"
 
@@ -21,6 +22,8 @@ class RunnerSpawner {
   std::array<eng::Ref<eng::Object>, 3> rows;
   eng::Ref<eng::Object> eliminationMarker;
 
+  // A new race scene: no qualifying count until its runners are spawned.
+  void ClearQualifyingCount(eng::Game& game);
   // Spawns the runners for `stage`, publishing them and the qualifying count in the race state.
   void Spawn(eng::Behaviour& host, int stage, const std::vector<std::string>& rivalNames);
   // Starts the respawn of every runner whose hit has not been taken yet.
@@ -40,6 +43,7 @@ class RunnerSpawner {
 
  private:
   eng::Routine Respawn(eng::Behaviour& host, size_t slot);
+  static RaceState::Key<RunnerSpawner> Writes() { return {}; }
 
   std::array<eng::Ref<Climber>, names::kSlotCount> climbers_;  // of the runners spawned
 };

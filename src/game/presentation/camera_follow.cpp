@@ -18,12 +18,12 @@ void CameraFollow::OnFirstFrame() { director_ = directorObject ? directorObject-
 void CameraFollow::OnFrame() {
   const RaceState& race = Race(game());
   // Copied only when it changes: a handle copy is two atomic count updates.
-  if (player_ != race.runners[names::kPlayerSlot]) player_ = race.runners[names::kPlayerSlot];
-  if (race.cameraHeld) return;
-  if (!director_ || !director_->runnersSpawned) return;
+  if (player_ != race.Runners()[names::kPlayerSlot]) player_ = race.Runners()[names::kPlayerSlot];
+  if (race.CameraHeld()) return;
+  if (!director_ || !director_->RunnersSpawned()) return;
   if (!player_) return;
   const float py = player_->transform().Position().y;
-  if (!(py > race.finishPosition.y + kFinishMargin)) return;
+  if (!(py > race.FinishPosition().y + kFinishMargin)) return;
 
   const eng::Vec3 c = transform().Position();
   const eng::Vec3 target{c.x, py + kBelowPlayer, c.z};

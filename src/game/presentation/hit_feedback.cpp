@@ -4,8 +4,8 @@
 
 #include "engine/core/game.h"
 #include "engine/physics/physics.h"
+#include "game/hazards.h"
 #include "game/sound_cues.h"
-#include "game/vocabulary.h"
 
 namespace dropline {
 
@@ -14,7 +14,7 @@ constexpr float kBurstReach = 0.8f;  // the burst sits toward the obstacle, at m
 }
 
 void HitFeedback::OnContactEnter(eng::Collider& other) {
-  if (other.Tag() != tags::kObstacle) return;
+  if (!IsDeadly(other.Tag())) return;
   // A climber already falling from a hit gets no second round of it.
   if (wasDead_) return;
   wasDead_ = true;

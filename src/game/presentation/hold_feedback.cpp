@@ -25,7 +25,7 @@ void HoldFeedback::OnFrame() {
 bool HoldFeedback::ShouldSlide() {
   // Only while the controller would act on the hold: racing, alive and not out of the race.
   const Climber* c = climber.Get();
-  return game().input().pointerHeld && c && c->IsActiveAndEnabled() && !c->IsDead() && !Race(game()).lost;
+  return game().input().pointerHeld && c && c->IsActiveAndEnabled() && !c->IsDead() && !Race(game()).Lost();
 }
 
 void HoldFeedback::Show(bool on) {

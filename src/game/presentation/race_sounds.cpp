@@ -51,7 +51,7 @@ void RaceSounds::PushOffs() {
   }
   eng::AnimationController* anim = player ? anim_.Get() : nullptr;
   if (!anim) return;
-  const int jumps = anim->PlayCount("Jump");
+  const int jumps = anim->PlayCount(anims::kJump);
   // The first look only takes the count: a push-off is a change seen while watching.
   if (jumps_ >= 0 && jumps > jumps_) PlaySound(game(), sounds::kPushOff);
   jumps_ = jumps;
@@ -70,10 +70,10 @@ void RaceSounds::Finishers() {
 
 void RaceSounds::Outcome() {
   const RaceState& race = Race(game());
-  if (race.qualified && !won_) PlaySound(game(), sounds::kWin);
-  if (race.lost && !lost_) PlaySound(game(), sounds::kKnockOut);
-  won_ = race.qualified;
-  lost_ = race.lost;
+  if (race.Qualified() && !won_) PlaySound(game(), sounds::kWin);
+  if (race.Lost() && !lost_) PlaySound(game(), sounds::kKnockOut);
+  won_ = race.Qualified();
+  lost_ = race.Lost();
 }
 
 }  // namespace dropline

@@ -9,7 +9,7 @@ void WinParticles::OnFirstFrame() { effect_ = GetObject().Get<eng::ParticleEffec
 
 void WinParticles::OnFrame() {
   // Play leaves a running effect alone, so asking every frame starts it only once.
-  if (Race(game()).qualified && effect_) effect_->Play(true);
+  if (Race(game()).Qualified() && effect_) effect_->Play(true);
 }
 
 }  // namespace dropline

@@ -3,6 +3,7 @@
 #include "engine/core/game.h"
 #include "game/runners/facing.h"
 #include "game/runners/wall_sensor.h"
+#include "game/vocabulary.h"
 
 namespace dropline {
 
@@ -29,7 +30,7 @@ void Climber::Respawn(std::optional<eng::Vec3> position) {
 }
 
 void Climber::Finished() {
-  if (animator) animator->Play("Finish");
+  if (animator) animator->Play(anims::kFinish);
   SetEnabled(false);
 }
 
@@ -56,7 +57,7 @@ void Climber::Kill(double effectSeconds) {
   if (body_) body_->SetUseGravity(false);
   StartRoutine(ShowHitEffect(effectSeconds));
   if (body_) body_->SetVelocity(transform().TransformDirection(kDeathFall));
-  if (animator) animator->Play("Death");
+  if (animator) animator->Play(anims::kDeath);
 }
 
 eng::Routine Climber::ArmLandingCheck() {

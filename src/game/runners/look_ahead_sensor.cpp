@@ -4,6 +4,7 @@
 
 #include "engine/core/game.h"
 #include "engine/physics/physics.h"
+#include "game/hazards.h"
 #include "game/vocabulary.h"
 
 namespace dropline {
@@ -31,12 +32,14 @@ void LookAheadSensor::Report(bool nowClear) {
 }
 
 std::vector<std::string> LookAheadSensor::TagsHeard(bool countsCorners) {
-  if (countsCorners) return {tags::kObstacle, tags::kCorner};
-  return {tags::kObstacle};
+  std::vector<std::string> heard(kDeadlyTags.begin(), kDeadlyTags.end());
+  if (countsCorners) heard.push_back(tags::kCorner);
+  return heard;
 }
 
+// What would kill the rival, and the corners when it counts them.
 bool LookAheadSensor::Counts(const std::string& tag) const {
-  return tag == tags::kObstacle || (countsCorners && tag == tags::kCorner);
+  return IsDeadly(tag) || (countsCorners && tag == tags::kCorner);
 }
 
 void LookAheadSensor::OnTriggerEnter(eng::Collider& other) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/game.h"
 #include "engine/physics/physics_world.h"
+#include "game/hazards.h"
 #include "game/race_state.h"
 #include "game/runners/wall_sensor.h"
 #include "game/vocabulary.h"
@@ -45,7 +46,7 @@ void PlayerController::OnFrame() {
   ResetOnWall();
   CheckLanding();
   if (IsDead()) LeaveWall();
-  if (Race(game()).lost) {
+  if (Race(game()).Lost()) {
     // Re-applied every frame so nothing the physics did since can pull the runner out of it.
     dead_ = true;
     LeaveWall();
@@ -53,7 +54,7 @@ void PlayerController::OnFrame() {
       body_->SetUseGravity(false);
       body_->SetVelocity(transform().TransformDirection(kLostFall));
     }
-    if (animator) animator->Play("Death");
+    if (animator) animator->Play(anims::kDeath);
   }
 }
 
@@ -80,7 +81,7 @@ void PlayerController::PushOff() {
       body_->SetVelocity(transform().TransformDirection({0, vy, kPushOffBack}));
     }
     if (!landingCheckArmed_) {
-      if (animator) animator->Play("Jump");
+      if (animator) animator->Play(anims::kJump);
       StartRoutine(ArmLandingCheck());
     }
   }
@@ -107,14 +108,14 @@ void PlayerController::CheckLanding() {
   if (!landingCheckArmed_ || !feet) return;
   eng::Vec3 origin = feet->transform().Position() + kRayLift;
   const bool hit = landingRay_.Hits(scene(), origin, transform().Forward(), kRayLength, layers::Mask(layers::kWall));
-  if (hit && !IsDead() && animator) animator->Play("FinishJump");
+  if (hit && !IsDead() && animator) animator->Play(anims::kFinishJump);
 }
 
 void PlayerController::OnContactEnter(eng::Collider& other) {
-  if (other.Tag() != tags::kObstacle) return;
+  if (!IsDeadly(other.Tag())) return;
   // Handled in full on every hit, also while already falling dead.
   Kill(kEffectSeconds);
-  Race(game()).HoldCamera();
+  Race(game()).HoldCamera(RaceState::Key<PlayerController>{});
 }
 
 void PlayerController::QueueRopeScroll() {

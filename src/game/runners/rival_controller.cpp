@@ -2,6 +2,7 @@
 
 #include "engine/core/game.h"
 #include "engine/physics/physics_world.h"
+#include "game/hazards.h"
 #include "game/runners/wall_sensor.h"
 #include "game/vocabulary.h"
 
@@ -62,7 +63,7 @@ void RivalController::Jump() {
     LeaveWall();
     if (body_) body_->SetVelocity(transform().TransformDirection({0, vy, kJumpBack}));
     if (!landingCheckArmed_) {
-      if (animator) animator->Play("Jump");
+      if (animator) animator->Play(anims::kJump);
       StartRoutine(ArmLandingCheck());
     }
     jumpArmed_ = false;
@@ -89,7 +90,7 @@ void RivalController::CheckLanding() {
   if (!landingCheckArmed_) return;
   const bool hit =
       landingRay_.Hits(scene(), transform().Position(), transform().Forward(), kRayLength, layers::Mask(layers::kWall));
-  if (hit && !IsDead() && animator) animator->Play("FinishJump");
+  if (hit && !IsDead() && animator) animator->Play(anims::kFinishJump);
 }
 
 void RivalController::FreeIfStuck() {
@@ -111,7 +112,7 @@ void RivalController::FreeIfStuck() {
 }
 
 void RivalController::OnContactEnter(eng::Collider& other) {
-  if (other.Tag() != tags::kObstacle) return;
+  if (!IsDeadly(other.Tag())) return;
   if (graceful_) return;
   // Drawn only when enabled, so a fatal-only rival leaves the shared random sequence alone.
   if (escapeChance > 0 && game().random().Value() < escapeChance) {

@@ -21,6 +21,7 @@ void RopePull::OnFrame() {
 void RopePull::OnTriggerEnter(eng::Collider& other) {
   if (!body_) return;
   const std::string& tag = other.Tag();
+  // Whatever solid the rope swings into pushes it off, deadly or not.
   if (tag == tags::kWall || tag == tags::kObstacle) body_->SetVelocity(body_->Velocity() + kRopeSidePush);
 }
 

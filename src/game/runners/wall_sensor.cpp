@@ -1,6 +1,7 @@
 #include "game/runners/wall_sensor.h"
 
 #include "engine/physics/physics.h"
+#include "game/hazards.h"
 #include "game/vocabulary.h"
 
 namespace dropline {
@@ -22,12 +23,14 @@ void WallSensor::OnTriggerEnter(eng::Collider& other) {
   }
   if (tag == tags::kDetectFall) falling = true;
   if (tag == tags::kUpCorner) upCorner = true;
-  if (tag == tags::kObstacle) touchedObstacle = true;
+  if (IsDeadly(tag)) touchedObstacle = true;
 }
 
 std::vector<std::string> WallSensor::TagsHeard() {
-  return {tags::kTerrain,    tags::kWall,       tags::kRightWall, tags::kCorner,  tags::kRightWallDouble,
-          tags::kWallDouble, tags::kDetectFall, tags::kUpCorner,  tags::kObstacle};
+  std::vector<std::string> heard{tags::kTerrain,         tags::kWall,       tags::kRightWall,  tags::kCorner,
+                                 tags::kRightWallDouble, tags::kWallDouble, tags::kDetectFall, tags::kUpCorner};
+  heard.insert(heard.end(), kDeadlyTags.begin(), kDeadlyTags.end());
+  return heard;
 }
 
 void WallSensor::OnTriggerLeave(eng::Collider& other) {

@@ -10,7 +10,7 @@ void NameFieldMirror::OnFirstFrame() { Mirror(); }
 void NameFieldMirror::OnFrame() { Mirror(); }
 
 void NameFieldMirror::Mirror() {
-  if (nameLabel) Race(game()).nameFieldText = nameLabel->text;
+  if (nameLabel) Race(game()).MirrorNameField(RaceState::Key<NameFieldMirror>{}, nameLabel->text);
 }
 
 }  // namespace dropline

@@ -4,7 +4,8 @@
 
 namespace dropline {
 
-// Mirrors the first menu's name label into RaceState::nameFieldText every frame.
+// Mirrors the first menu's name label into RaceState's name-field text every frame; the only
+// writer of that text.
 class NameFieldMirror : public eng::Cloneable<NameFieldMirror, eng::Behaviour> {
  public:
   eng::Ref<eng::TextLabel> nameLabel;

@@ -1,10 +1,10 @@
 #include "game/shell/skip_level_button.h"
 
 #include "engine/core/game.h"
-#include "game/race_state.h"
+#include "game/hud/finish_line.h"
 
 namespace dropline {
 
-void SkipLevelButton::Press() { Race(game()).DeclareQualified(); }
+void SkipLevelButton::Press() { FinishLine::DeclareWon(game()); }
 
 }  // namespace dropline

@@ -3,6 +3,7 @@
 
 #include "engine/core/game.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 #include "probe.h"
 
 namespace core_test {
@@ -145,30 +146,30 @@ TEST(GameState, RaceSlotsReadEmptyAfterALoadWhileTheFlagsStay) {
   SetBootAndRace(game, log);
   game.LoadSceneNow(1);
   dropline::RaceState& race = dropline::Race(game);
-  race.runners[0] = game.scene().Find("Race");
-  race.qualified = true;
-  race.qualifyingCount = 3;
-  ASSERT_TRUE(race.runners[0]);
+  Seam(race).runners[0] = game.scene().Find("Race");
+  Seam(race).qualified = true;
+  Seam(race).qualifyingCount = 3;
+  ASSERT_TRUE(race.Runners()[0]);
   game.LoadScene(1);
   game.Frame(kDt);
   EXPECT_EQ(&dropline::Race(game), &race);
-  EXPECT_FALSE(race.runners[0]);
-  EXPECT_EQ(race.runners[0].Get(), nullptr);
-  EXPECT_TRUE(race.qualified);
-  EXPECT_EQ(race.qualifyingCount, 3);
+  EXPECT_FALSE(race.Runners()[0]);
+  EXPECT_EQ(race.Runners()[0].Get(), nullptr);
+  EXPECT_TRUE(race.Qualified());
+  EXPECT_EQ(race.QualifyingCount(), 3);
 }
 
 TEST(GameState, TwoGamesInOneProcessHaveIndependentState) {
   eng::Game a(eng::GameConfig{}, eng::Services{});
   eng::Game b(eng::GameConfig{}, eng::Services{});
-  dropline::Race(a).qualified = true;
-  dropline::Race(a).playerName = "Ann";
-  dropline::Race(a).runners[0] = &a.scene().Create("player");
+  Seam(dropline::Race(a)).qualified = true;
+  Seam(dropline::Race(a)).playerName = "Ann";
+  Seam(dropline::Race(a)).runners[0] = &a.scene().Create("player");
   EXPECT_NE(&dropline::Race(a), &dropline::Race(b));
-  EXPECT_FALSE(dropline::Race(b).qualified);
-  EXPECT_FALSE(dropline::Race(b).playerName.has_value());
-  EXPECT_FALSE(dropline::Race(b).runners[0]);
-  EXPECT_TRUE(dropline::Race(a).runners[0]);
+  EXPECT_FALSE(dropline::Race(b).Qualified());
+  EXPECT_FALSE(dropline::Race(b).PlayerName().has_value());
+  EXPECT_FALSE(dropline::Race(b).Runners()[0]);
+  EXPECT_TRUE(dropline::Race(a).Runners()[0]);
 }
 
 TEST(Input, BehavioursReadThePointerStateFedBeforeEachFrame) {

@@ -13,6 +13,7 @@
 #include "engine/ui/ui.h"
 #include "game/hud/finish_line.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
 
@@ -59,7 +60,7 @@ class FinishWorld {
         rivals[k] = &runners[k + 1]->Add<dropline::RivalController>();
         rivals[k]->animator = anims[k + 1];
       }
-      dropline::RaceState& race = dropline::Race(*game);
+      dropline::RaceStateTestSeam race = dropline::Seam(dropline::Race(*game));
       race.runners[0] = runners[0];
       race.runners[1] = runners[1];
       race.runners[2] = runners[2];
@@ -96,9 +97,9 @@ class FinishWorld {
 enum class Outcome { Open, Won, KnockedOut };
 
 Outcome OutcomeOf(const dropline::RaceState& r) {
-  if (r.qualified && r.cameraOnWinner && !r.lost && !r.cameraHeld) return Outcome::Won;
-  if (r.lost && r.cameraHeld && !r.qualified && !r.cameraOnWinner) return Outcome::KnockedOut;
-  if (!r.qualified && !r.lost && !r.cameraOnWinner && !r.cameraHeld) return Outcome::Open;
+  if (r.Qualified() && r.CameraOnWinner() && !r.Lost() && !r.CameraHeld()) return Outcome::Won;
+  if (r.Lost() && r.CameraHeld() && !r.Qualified() && !r.CameraOnWinner()) return Outcome::KnockedOut;
+  if (!r.Qualified() && !r.Lost() && !r.CameraOnWinner() && !r.CameraHeld()) return Outcome::Open;
   ADD_FAILURE() << "inconsistent flags";
   return Outcome::Open;
 }
@@ -188,7 +189,7 @@ TEST(FinishLine, RacesByAQualifyingCountPublishedAfterItsFirstFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.atFirstFrame) + " then " + std::to_string(c.published));
     FinishWorld w(c.atFirstFrame);
-    w.race().qualifyingCount = c.published;
+    dropline::Seam(w.race()).qualifyingCount = c.published;
     w.game->Frame(kDt);
     for (size_t slot = 1; slot <= static_cast<size_t>(c.published); ++slot) {
       EXPECT_EQ(OutcomeOf(w.race()), Outcome::Open) << "before rival " << slot;
@@ -290,17 +291,18 @@ TEST(FinishLine, IgnoresWhatIsNotARunner) {
 TEST(FinishLine, CreationClearsThePreviousRacesFlags) {
   FinishWorld w(3);
   dropline::RaceState& race = w.race();
-  race.cameraOnWinner = race.cameraHeld = race.qualified = race.lost = true;
+  dropline::RaceStateTestSeam staged = dropline::Seam(race);
+  staged.cameraOnWinner = staged.cameraHeld = staged.qualified = staged.lost = true;
   w.game->LoadSceneNow(1);  // the next race
   EXPECT_EQ(OutcomeOf(race), Outcome::Open);
 }
 
 TEST(FinishLine, PublishesItsPositionEveryFrame) {
   FinishWorld w(3);
-  EXPECT_EQ(w.race().finishPosition, (eng::Vec3{500, -50, 0}));
+  EXPECT_EQ(w.race().FinishPosition(), (eng::Vec3{500, -50, 0}));
   w.finish->GetObject().transform().SetPosition({1, -75, 2});
   w.game->Frame(kDt);
-  EXPECT_EQ(w.race().finishPosition, (eng::Vec3{1, -75, 2}));
+  EXPECT_EQ(w.race().FinishPosition(), (eng::Vec3{1, -75, 2}));
 }
 
 TEST(FinishLine, NextLevelButtonWinsWithoutStoppingThePlayer) {
@@ -309,9 +311,9 @@ TEST(FinishLine, NextLevelButtonWinsWithoutStoppingThePlayer) {
     FinishWorld w(1);
     if (knockedOutFirst) w.Cross(1);
     w.finish->Press();
-    EXPECT_TRUE(w.race().qualified);
-    EXPECT_TRUE(w.race().cameraOnWinner);
-    EXPECT_FALSE(w.race().lost);
+    EXPECT_TRUE(w.race().Qualified());
+    EXPECT_TRUE(w.race().CameraOnWinner());
+    EXPECT_FALSE(w.race().Lost());
     EXPECT_TRUE(w.player->Enabled());
     EXPECT_TRUE(w.bodies[0]->UseGravity());
   }

@@ -18,7 +18,9 @@
 #include "game/hud/race_hud.h"
 #include "game/hud/standings_row.h"
 #include "game/level/level_director.h"
+#include "game/level/level_director_seam.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
 
@@ -157,7 +159,7 @@ class HudWorld {
     eng::Object& director = s.Create("director");
     director.SetActive(false);  // holds the stage only; the director itself does not run here
     h.director = &director.Add<dropline::LevelDirector>();
-    h.director->stage = o.stage;
+    Seam(*h.director).stage = o.stage;
 
     const std::string names[4] = {o.playerBuiltName, o.rivalNames[0], o.rivalNames[1], o.rivalNames[2]};
     for (int i = 0; i < 4; ++i) {
@@ -168,10 +170,10 @@ class HudWorld {
     h.player = &h.runners[0]->Add<dropline::PlayerController>();
     for (int k = 0; k < 3; ++k)
       h.rivals[static_cast<size_t>(k)] = &h.runners[static_cast<size_t>(k + 1)]->Add<dropline::RivalController>();
-    race.runners[0] = h.runners[0];
-    race.runners[1] = h.runners[1];
-    race.runners[2] = h.runners[2];
-    race.runners[3] = h.runners[3];
+    Seam(race).runners[0] = h.runners[0];
+    Seam(race).runners[1] = h.runners[1];
+    Seam(race).runners[2] = h.runners[2];
+    Seam(race).runners[3] = h.runners[3];
 
     h.menu = &s.Create("first menu", &canvas);
     h.field = &s.Create("name field", h.menu).Add<eng::TextInputField>();

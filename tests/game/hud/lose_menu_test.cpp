@@ -4,6 +4,7 @@
 
 #include "engine/core/game.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 
 namespace dropline {
 namespace {
@@ -31,8 +32,8 @@ TEST(LoseMenu, StaysHiddenWhileTheRaceIsOpenOrWon) {
   LoseScene scene;
   for (int i = 0; i < 30; ++i) scene.game.Frame(kDt);
   EXPECT_FALSE(scene.menu->ActiveSelf());
-  Race(scene.game).qualified = true;
-  Race(scene.game).cameraHeld = true;  // an obstacle hit is no loss
+  Seam(Race(scene.game)).qualified = true;
+  Seam(Race(scene.game)).cameraHeld = true;  // an obstacle hit is no loss
   for (int i = 0; i < 30; ++i) scene.game.Frame(kDt);
   EXPECT_FALSE(scene.menu->ActiveSelf());
 }
@@ -40,7 +41,7 @@ TEST(LoseMenu, StaysHiddenWhileTheRaceIsOpenOrWon) {
 TEST(LoseMenu, ShowsFromTheKnockOutOnAndLeavesItsPartsAlone) {
   LoseScene scene;
   scene.game.Frame(kDt);
-  Race(scene.game).lost = true;
+  Seam(Race(scene.game)).lost = true;
   scene.game.Frame(kDt);
   EXPECT_TRUE(scene.menu->ActiveSelf());
   EXPECT_FALSE(scene.button->ActiveSelf()) << "the give-up button is the director's to show";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "game/race_state_seam.h"
 #include "hud_scene.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST(HudNames, NameFieldStartsWithTheStoredNameOrTheDefault) {
     HudWorld w;
     Hud h = w.Load({.menuShown = true, .storedName = c.stored});
     EXPECT_EQ(h.field->text, c.shown);
-    EXPECT_EQ(w.race.playerName, c.stored);
+    EXPECT_EQ(w.race.PlayerName(), c.stored);
   }
 }
 
@@ -176,7 +177,7 @@ TEST(HudNames, ConfirmedNameIsStoredAndNamesThePlayersRunner) {
   h.hud->ConfirmName();
   w.Frames(1);
   EXPECT_EQ(w.prefs.GetString("NamePl"), "Ana \"Q\" 😀");
-  EXPECT_EQ(w.race.playerName, "Ana \"Q\" 😀");
+  EXPECT_EQ(w.race.PlayerName(), "Ana \"Q\" 😀");
   EXPECT_EQ(h.runners[0]->Name(), "Ana \"Q\" 😀");
   EXPECT_FALSE(h.menu->ActiveSelf());
   EXPECT_TRUE(h.finishText->ActiveSelf());
@@ -353,13 +354,13 @@ TEST(HudStandings, FreezeWhileTheCameraFlagsAreSetAndResumeWhenCleared) {
     Hud h = w.Load({.heights = {-40, -30, -20, -10}});
     w.UntilCountdown(h, kDt);
     ASSERT_EQ(h.rows[0]->text, h.runners[0]->Name());
-    w.race.cameraOnWinner = c.winner;
-    w.race.cameraHeld = c.losser;
+    Seam(w.race).cameraOnWinner = c.winner;
+    Seam(w.race).cameraHeld = c.losser;
     w.SetHeights(h, {-10, -20, -30, -40});
     w.Frames(3);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(h.rows[k]->text, h.runners[static_cast<size_t>(k)]->Name());
 
-    w.race.cameraHeld = false;  // the player's respawn
+    Seam(w.race).cameraHeld = false;  // the player's respawn
     w.Frames(1);
     EXPECT_EQ(h.rows[0]->text, c.winner ? h.runners[0]->Name() : h.runners[3]->Name());
   }
@@ -447,8 +448,8 @@ TEST(HudStandings, FinalPlaceIsAppendedOnceFromTheLastRankingBeforeTheWin) {
     w.UntilCountdown(h, 5);
     EXPECT_EQ(h.yourPlace->text, "Your place");
     // The win sets both flags in one step; the runner then falls on past the others.
-    w.race.qualified = true;
-    w.race.cameraOnWinner = true;
+    Seam(w.race).qualified = true;
+    Seam(w.race).cameraOnWinner = true;
     w.SetHeights(h, {-100, -40, -30, -20});
     w.Frames(1);
     EXPECT_EQ(h.yourPlace->text, "Your place " + std::to_string(place));
@@ -488,7 +489,7 @@ TEST(HudMarkers, CrownOnTheLeaderSkullOnTheStagesEliminationRow) {
     ExpectAt(h.skull, Above(h.runners[static_cast<size_t>(slotInRow[c.eliminationRow - 1])]), "skull");
 
     // Frozen rows: the markers stay on the runners those rows name, wherever they go.
-    w.race.cameraOnWinner = true;
+    Seam(w.race).cameraOnWinner = true;
     w.SetHeights(h, {-100, -35, -30, -20});
     h.runners[1]->transform().SetPosition({3, -35, 8});
     w.Frames(1);

@@ -7,6 +7,7 @@
 
 #include "engine/core/game.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
 
@@ -46,10 +47,10 @@ struct CheckpointScene {
       c.retrySpan = retrySpan;
       checkpoints = &c;
       RaceState& race = Race(game);
-      race.runners[0].Reset(runners[0]);
-      race.runners[1].Reset(runners[1]);
-      race.runners[2].Reset(runners[2]);
-      race.runners[3].Reset(runners[3]);
+      Seam(race).runners[0].Reset(runners[0]);
+      Seam(race).runners[1].Reset(runners[1]);
+      Seam(race).runners[2].Reset(runners[2]);
+      Seam(race).runners[3].Reset(runners[3]);
     });
     game.LoadSceneNow(1);
     game.Frame(kDt);
@@ -129,7 +130,7 @@ TEST(Checkpoints, HiddenRunnersAndMissingSlotsAreSkipped) {
   scene.Place(3, -60);
   EXPECT_FLOAT_EQ(scene.PointY(3), 0);
   // A slot whose runner is gone (the previous race's, say) leaves its point alone.
-  Race(scene.game).runners[1].Reset();
+  Seam(Race(scene.game)).runners[1].Reset();
   scene.Place(1, -60);
   EXPECT_FLOAT_EQ(scene.PointY(1), 0);
 }

@@ -12,6 +12,7 @@
 #include "game/level/level_scene.h"
 #include "game/level/segment_weight.h"
 #include "game/prefs_keys.h"
+#include "game/race_state_seam.h"
 
 namespace dropline::level_test {
 namespace {
@@ -118,14 +119,14 @@ TEST(LevelDirectorCourse, RollOverStoresASeasonFromTwoToFiveAndBuildsSeasonOnesM
     const RollOverSeason& e = expected.at(code);
     LevelDirector& d = *level.director;
     EXPECT_EQ(d.SeasonCode(), code);
-    EXPECT_EQ(d.stage, 1);
+    EXPECT_EQ(d.Stage(), 1);
     EXPECT_EQ(level.scene().environment.sky, &(level.*e.firstSky));
     EXPECT_EQ(level.scene().environment.ambient, e.ambient);
     EXPECT_EQ(level.green.color, untouched) << "no material colours in the roll-over frame";
     EXPECT_EQ(d.CurrentCells0(), level.cells[static_cast<size_t>(code / 10000 - 1)][0]);
     EXPECT_EQ(level.CountNamed("Map1"), 1);
     for (int n = 2; n <= 5; ++n) EXPECT_EQ(level.CountNamed("Map" + std::to_string(n)), 0);
-    EXPECT_EQ(level.race().qualifyingCount, 3);
+    EXPECT_EQ(level.race().QualifyingCount(), 3);
     EXPECT_EQ(d.panel.episodeLabel->text, "Episode 6");
 
     level.Frames(1);
@@ -143,7 +144,7 @@ TEST(LevelDirectorCourse, RollOverPlaysTheDrawnSeasonsLevelNames) {
   level.Load();
   level.Frames(1);
   const int code = level.director->SeasonCode();
-  level.race().qualified = true;
+  Seam(level.race()).qualified = true;
   level.Frames(120);
   ASSERT_TRUE(level.director->Advanced());
   const std::vector<std::string>& names = level.levelNames[static_cast<size_t>(code / 10000 - 1)];

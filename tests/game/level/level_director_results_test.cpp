@@ -16,6 +16,7 @@
 #include "game/level/level_name_hash.h"
 #include "game/level/level_scene.h"
 #include "game/prefs_keys.h"
+#include "game/race_state_seam.h"
 
 namespace dropline::level_test {
 namespace {
@@ -30,7 +31,7 @@ int Count(const eng::RecordingHaptics& h, eng::HapticPattern p, int64_t before =
 void StartRace(LevelScene& level, std::vector<std::string> rows = {"Fay", "Sam", "Tia"}) {
   level.Load();
   level.Frames(1);
-  level.race().runners[0]->SetName("Me");
+  level.race().Runners()[0]->SetName("Me");
   level.director->results.placeLabels[0]->text = rows[0];
   level.director->results.placeLabels[1]->text = rows[1];
   level.director->results.placeLabels[2]->text = rows[2];
@@ -58,7 +59,7 @@ TEST(LevelDirectorWin, TimelineOfHapticsEffectsAndMenu) {
   LevelScene level;
   StartRace(level);
   LevelDirector& d = *level.director;
-  level.race().qualified = true;
+  Seam(level.race()).qualified = true;
 
   struct FrameState {
     int success;
@@ -118,7 +119,7 @@ TEST(LevelDirectorWin, FireRoutinesStartedPerFrameByStage) {
     level.prefs.SetString(keys::kFirstPlace, "Fay");
     level.prefs.SetString(keys::kSecondPlace, "Sam");
     StartRace(level);
-    level.race().qualified = true;
+    Seam(level.race()).qualified = true;
     level.Frames(3);
     const size_t before = level.game.PendingRoutines();
     level.Frames(10);
@@ -130,7 +131,7 @@ TEST(LevelDirectorWin, WithoutConfettiTheMenuOpensOnTheFirstPassingDraw) {
   LevelScene level;
   level.configure = [](LevelDirector& d, eng::Scene&) { d.results.confetti.Reset(); };
   StartRace(level);
-  level.race().qualified = true;
+  Seam(level.race()).qualified = true;
   const int f = FramesToAdvance(level);
   EXPECT_GE(f, 1);
   EXPECT_LE(f, 20);
@@ -164,7 +165,7 @@ TEST(LevelDirectorWin, LevelDrawRefusesTheRecentLevels) {
       level.prefs.SetInt(keys::kLastLevel, one);
       level.prefs.SetInt(keys::kLevelBefore, two);
       StartRace(level);
-      level.race().qualified = true;
+      Seam(level.race()).qualified = true;
       ASSERT_GE(FramesToAdvance(level), 0);
       const std::string drawn = level.director->DrawnLevelName();
       const auto at = std::find(names.begin(), names.end(), drawn);
@@ -190,7 +191,7 @@ TEST(LevelDirectorWin, EachSeasonDrawsFromItsOwnLevelNames) {
       level.prefs.SetString(keys::kFirstPlace, "Fay");
       level.prefs.SetString(keys::kSecondPlace, "Sam");
       StartRace(level);
-      level.race().qualified = true;
+      Seam(level.race()).qualified = true;
       ASSERT_GE(FramesToAdvance(level), 0);
       const std::vector<std::string>& own = level.levelNames[static_cast<size_t>(season - 1)];
       const std::string drawn = level.director->DrawnLevelName();
@@ -227,7 +228,7 @@ TEST(LevelDirectorWin, ShortOrRepetitiveLevelListsStillAdvance) {
     if (c.lvlOne) level.prefs.SetInt(keys::kLastLevel, Hash(*c.lvlOne));
     if (c.lvlTwo) level.prefs.SetInt(keys::kLevelBefore, Hash(*c.lvlTwo));
     StartRace(level);
-    level.race().qualified = true;
+    Seam(level.race()).qualified = true;
     ASSERT_GE(FramesToAdvance(level), 0);
     EXPECT_TRUE(c.drawn.count(level.director->DrawnLevelName())) << level.director->DrawnLevelName();
     EXPECT_EQ(level.prefs.GetInt(keys::kLastLevel, 0), Hash(level.director->DrawnLevelName()));
@@ -267,7 +268,7 @@ TEST(LevelDirectorWin, WinStoresTheProgressAndOpensTheMenuByStage) {
     p.SetString(keys::kThirdPlace, "OldT");
     StartRace(level);
     LevelDirector& d = *level.director;
-    level.race().qualified = true;
+    Seam(level.race()).qualified = true;
     level.Frames(2);
     // The numbers of the win menu are written from the first frame of the flow.
     EXPECT_EQ(d.results.winEpisodeStart->text, "3");
@@ -276,7 +277,7 @@ TEST(LevelDirectorWin, WinStoresTheProgressAndOpensTheMenuByStage) {
 
     EXPECT_EQ(p.GetInt(keys::kSeason, 0), c.season);
     EXPECT_EQ(p.GetInt(keys::kStage, 0), c.storedStage);
-    EXPECT_EQ(d.stage, c.memoryStage);
+    EXPECT_EQ(d.Stage(), c.memoryStage);
     EXPECT_EQ(d.SeasonCode(), 30001) << "the code in memory stays";
     EXPECT_EQ(p.GetInt(keys::kShowFirstMenu, -1), 0);
     if (c.levelsCleared) {
@@ -333,7 +334,7 @@ TEST(LevelDirectorWin, SeasonFiveWinStoresTheRollOverCode) {
   level.prefs.SetInt(keys::kStage, 3);
   level.prefs.SetString(keys::kFirstPlace, "Fay");
   StartRace(level);
-  level.race().qualified = true;
+  Seam(level.race()).qualified = true;
   ASSERT_GE(FramesToAdvance(level), 0);
   EXPECT_EQ(level.prefs.GetInt(keys::kSeason, 0), 60001);
   EXPECT_EQ(level.director->results.winEpisodeEnd->text, "6");
@@ -363,7 +364,7 @@ TEST(LevelDirectorWin, PlaceKeysNeverHoldThePlayersName) {
     level.prefs.SetString(keys::kSecondPlace, "OldS");
     level.prefs.SetString(keys::kThirdPlace, "OldT");
     StartRace(level, c.rows);
-    level.race().qualified = true;
+    Seam(level.race()).qualified = true;
     ASSERT_GE(FramesToAdvance(level), 0);
     auto expect = [&](const char* key, const char* value) {
       if (value) EXPECT_EQ(level.prefs.GetString(key, "<absent>"), value) << key;
@@ -379,9 +380,9 @@ TEST(LevelDirectorWin, PlaceRuleFallsBackToThePlayersNameWhenTheRunnerIsGone) {
   LevelScene level;
   level.prefs.SetString(keys::kSecondPlace, "Old");
   StartRace(level, {"Fay", "Me", "Tia"});
-  level.race().playerName = "Me";
-  level.scene().Destroy(level.race().runners[0].Get());
-  level.race().qualified = true;
+  Seam(level.race()).playerName = "Me";
+  level.scene().Destroy(level.race().Runners()[0].Get());
+  Seam(level.race()).qualified = true;
   ASSERT_GE(FramesToAdvance(level), 0);
   EXPECT_FALSE(level.prefs.HasKey(keys::kSecondPlace));
   EXPECT_EQ(level.prefs.GetString(keys::kFirstPlace), "Fay");
@@ -390,7 +391,7 @@ TEST(LevelDirectorWin, PlaceRuleFallsBackToThePlayersNameWhenTheRunnerIsGone) {
 TEST(LevelDirectorWin, ContinuePressedTwiceReloadsOnce) {
   LevelScene level;
   StartRace(level);
-  level.race().qualified = true;
+  Seam(level.race()).qualified = true;
   ASSERT_GE(FramesToAdvance(level), 0);
   level.Frames(120);  // every effect and haptic routine has ended
   ASSERT_EQ(level.game.SceneLoads(), 1);
@@ -407,7 +408,7 @@ TEST(LevelDirectorWin, ContinuePressedTwiceReloadsOnce) {
   EXPECT_EQ(level.game.SceneLoads(), 2);
   level.Frames(60);
   EXPECT_EQ(level.game.SceneLoads(), 2);
-  EXPECT_EQ(level.director->stage, 2) << "the next stage";
+  EXPECT_EQ(level.director->Stage(), 2) << "the next stage";
 }
 
 // ---- loss ----
@@ -419,7 +420,7 @@ void StartLoss(LevelScene& level, int stage = 2, bool loseMenuShown = true) {
   level.prefs.SetString(keys::kSecondPlace, "Sam");
   level.configure = [loseMenuShown](LevelDirector& d, eng::Scene&) { d.results.loseMenu->SetActive(loseMenuShown); };
   StartRace(level);
-  level.race().lost = true;
+  Seam(level.race()).lost = true;
 }
 
 TEST(LevelDirectorLoss, WithoutInputTheSameStageReloadsAboutTwoAndAHalfSecondsLater) {
@@ -440,7 +441,7 @@ TEST(LevelDirectorLoss, WithoutInputTheSameStageReloadsAboutTwoAndAHalfSecondsLa
     failures.push_back(Count(level.haptics, eng::HapticPattern::Failure, before));
     EXPECT_FALSE(d->results.giveUpButton->ActiveSelf()) << f;
     EXPECT_FALSE(d->panel.progressBar->ActiveSelf());
-    eng::Object* player = level.race().runners[0].Get();
+    eng::Object* player = level.race().Runners()[0].Get();
     const eng::Vec3 v = player->Get<eng::Rigidbody>()->Velocity();
     EXPECT_NEAR(v.y, -3, 1e-4f);
     EXPECT_NEAR(v.x, 0, 1e-4f);
@@ -458,7 +459,7 @@ TEST(LevelDirectorLoss, WithoutInputTheSameStageReloadsAboutTwoAndAHalfSecondsLa
   for (int f = 0; f <= 117; ++f) EXPECT_EQ(failures[static_cast<size_t>(f)], 1) << f;
   for (size_t f = 121; f < failures.size(); ++f) EXPECT_EQ(failures[f], 0) << f;
   EXPECT_TRUE(Same(stored, Snapshot(level.prefs))) << "a retry writes nothing";
-  EXPECT_EQ(level.director->stage, 2);
+  EXPECT_EQ(level.director->Stage(), 2);
   EXPECT_EQ(level.director->panel.stageLabel->text, "Stage 2");
 }
 
@@ -493,7 +494,7 @@ TEST(LevelDirectorLoss, RetryButtonReloadsHalfASecondLaterOnce) {
   level.Frames(1);
   EXPECT_EQ(level.game.SceneLoads(), 2);
   EXPECT_TRUE(Same(stored, Snapshot(level.prefs)));
-  EXPECT_EQ(level.director->stage, 2);
+  EXPECT_EQ(level.director->Stage(), 2);
 }
 
 TEST(LevelDirectorLoss, GiveUpButtonRestartsTheSeasonWithTheFirstMenu) {
@@ -507,7 +508,7 @@ TEST(LevelDirectorLoss, GiveUpButtonRestartsTheSeasonWithTheFirstMenu) {
   level.Frames(1);
   EXPECT_EQ(level.game.SceneLoads(), 2);
   LevelDirector& next = *level.director;
-  EXPECT_EQ(next.stage, 1);
+  EXPECT_EQ(next.Stage(), 1);
   EXPECT_EQ(next.SeasonCode(), 40001);
   EXPECT_EQ(next.panel.stageLabel->text, "Stage 1");
   EXPECT_TRUE(next.firstMenu->ActiveSelf());

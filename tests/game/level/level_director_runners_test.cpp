@@ -8,6 +8,7 @@
 #include "game/level/level_director.h"
 #include "game/level/level_scene.h"
 #include "game/prefs_keys.h"
+#include "game/race_state_seam.h"
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
 
@@ -47,7 +48,7 @@ TEST(LevelDirectorRunners, StageTrimsTheFieldRowsAndMarker) {
     level.Frames(1);
     RaceState& race = level.race();
     LevelDirector& d = *level.director;
-    const eng::Ref<eng::Object>* rivals[] = {&race.runners[1], &race.runners[2], &race.runners[3]};
+    const eng::Ref<eng::Object>* rivals[] = {&race.Runners()[1], &race.Runners()[2], &race.Runners()[3]};
     for (size_t k = 0; k < 3; ++k) {
       SCOPED_TRACE(k + 1);
       eng::Object* rival = rivals[k]->Get();
@@ -70,8 +71,8 @@ TEST(LevelDirectorRunners, StageTrimsTheFieldRowsAndMarker) {
     const std::string parent = c.markerRow ? c.markerRow : "LeaderBoard";
     EXPECT_EQ(d.spawner.eliminationMarker->Parent()->Name(), parent);
     ExpectNear(d.spawner.eliminationMarker->transform().LocalPosition(), c.markerLocal);
-    EXPECT_EQ(race.qualifyingCount, c.qualifying);
-    EXPECT_TRUE(d.runnersSpawned);
+    EXPECT_EQ(race.QualifyingCount(), c.qualifying);
+    EXPECT_TRUE(d.RunnersSpawned());
   }
 }
 
@@ -84,12 +85,13 @@ TEST(LevelDirectorRunners, RunnersSpawnAtTheirPointsWithTheirWalls) {
     level.Load();
     level.Frames(1);
     RaceState& race = level.race();
-    ASSERT_TRUE(race.runners[0]);
-    EXPECT_EQ(race.runners[0]->Name(), "Player");  // the HUD names it later
-    ExpectNear(race.runners[0]->transform().Position(), LevelScene::kRespPlayer);
-    EXPECT_TRUE(SameRotation(race.runners[0]->transform().Rotation(), eng::Quat::Euler(0, 90, 0)));
-    EXPECT_EQ(race.runners[0]->Get<dropline::PlayerController>()->facingPoint.Get(), level.scene().Find("PlayerLeft"));
-    const eng::Ref<eng::Object>* rivals[] = {&race.runners[1], &race.runners[2], &race.runners[3]};
+    ASSERT_TRUE(race.Runners()[0]);
+    EXPECT_EQ(race.Runners()[0]->Name(), "Player");  // the HUD names it later
+    ExpectNear(race.Runners()[0]->transform().Position(), LevelScene::kRespPlayer);
+    EXPECT_TRUE(SameRotation(race.Runners()[0]->transform().Rotation(), eng::Quat::Euler(0, 90, 0)));
+    EXPECT_EQ(race.Runners()[0]->Get<dropline::PlayerController>()->facingPoint.Get(),
+              level.scene().Find("PlayerLeft"));
+    const eng::Ref<eng::Object>* rivals[] = {&race.Runners()[1], &race.Runners()[2], &race.Runners()[3]};
     for (int k = 0; k < 3; ++k) {
       eng::Object* rival = rivals[k]->Get();
       ASSERT_NE(rival, nullptr);
@@ -106,26 +108,26 @@ TEST(LevelDirectorRunners, SpawningASecondTimeSpawnsNothing) {
   LevelScene level;
   level.Load();
   level.Frames(1);
-  eng::Object* player = level.race().runners[0].Get();
+  eng::Object* player = level.race().Runners()[0].Get();
   const size_t objects = level.scene().Objects().size();
   level.director->SpawnRunners();
   level.Frames(2);
   level.director->SpawnRunners();
   EXPECT_EQ(level.scene().Objects().size(), objects);
   EXPECT_EQ(level.CountNamed("Player"), 1);
-  EXPECT_EQ(level.race().runners[0].Get(), player);
+  EXPECT_EQ(level.race().Runners()[0].Get(), player);
 }
 
 TEST(LevelDirectorRunners, SlotsOfThePreviousRaceReadEmptyAfterAReload) {
   LevelScene level;
   level.Load();
   level.Frames(1);
-  eng::Ref<eng::Object> old = level.race().runners[0];
+  eng::Ref<eng::Object> old = level.race().Runners()[0];
   level.Load();
   EXPECT_FALSE(old);
-  EXPECT_FALSE(level.race().runners[0]);
+  EXPECT_FALSE(level.race().Runners()[0]);
   level.Frames(1);
-  EXPECT_TRUE(level.race().runners[0]);
+  EXPECT_TRUE(level.race().Runners()[0]);
 }
 
 struct RespawnCase {
@@ -147,7 +149,7 @@ TEST(LevelDirectorRunners, HitRunnerIsPutBackAtItsPointOneAndAHalfSecondsLater) 
     LevelScene level;
     level.Load();
     level.Frames(1);
-    eng::Object& runner = *level.race().runners[c.slot].Get();
+    eng::Object& runner = *level.race().Runners()[c.slot].Get();
     dropline::Climber& climber = *runner.Get<dropline::Climber>();
     auto* body = runner.Get<eng::Rigidbody>();
     // Dead and drifting, turned away, gravity off.
@@ -173,7 +175,7 @@ TEST(LevelDirectorRunners, RespawnUsesThePointWhereItIsAtTheReset) {
   LevelScene level;
   level.Load();
   level.Frames(1);
-  eng::Object& rival = *level.race().runners[2].Get();
+  eng::Object& rival = *level.race().Runners()[2].Get();
   rival.Get<RivalController>()->SetHitPending(true);
   level.Frames(30);
   const eng::Vec3 moved{40, -120, 3};
@@ -187,13 +189,13 @@ TEST(LevelDirectorRunners, CameraFollowsAgainHalfASecondAfterThePlayersReset) {
   level.Load();
   level.Frames(1);
   RaceState& race = level.race();
-  race.cameraHeld = true;  // raised by the player's controller with the hit
-  race.runners[0]->Get<dropline::PlayerController>()->SetHitPending(true);
+  Seam(race).cameraHeld = true;  // raised by the player's controller with the hit
+  race.Runners()[0]->Get<dropline::PlayerController>()->SetHitPending(true);
   level.Frames(1);
   level.Frames(119);  // two seconds minus one frame after the hit was seen
-  EXPECT_TRUE(race.cameraHeld);
+  EXPECT_TRUE(race.CameraHeld());
   level.Frames(1);
-  EXPECT_FALSE(race.cameraHeld);
+  EXPECT_FALSE(race.CameraHeld());
 }
 
 TEST(LevelDirectorRunners, RivalRespawnLeavesTheCameraFlagAlone) {
@@ -201,19 +203,19 @@ TEST(LevelDirectorRunners, RivalRespawnLeavesTheCameraFlagAlone) {
   level.Load();
   level.Frames(1);
   RaceState& race = level.race();
-  race.cameraHeld = true;
-  for (size_t slot = 1; slot < race.runners.size(); ++slot)
-    race.runners[slot]->Get<RivalController>()->SetHitPending(true);
+  Seam(race).cameraHeld = true;
+  for (size_t slot = 1; slot < race.Runners().size(); ++slot)
+    race.Runners()[slot]->Get<RivalController>()->SetHitPending(true);
   level.Frames(180);
-  EXPECT_TRUE(race.cameraHeld);
-  EXPECT_FALSE(race.runners[1]->Get<RivalController>()->IsDead());
+  EXPECT_TRUE(race.CameraHeld());
+  EXPECT_FALSE(race.Runners()[1]->Get<RivalController>()->IsDead());
 }
 
 TEST(LevelDirectorRunners, EachHitGetsItsOwnRespawn) {
   LevelScene level;
   level.Load();
   level.Frames(1);
-  eng::Object& rival = *level.race().runners[1].Get();
+  eng::Object& rival = *level.race().Runners()[1].Get();
   auto* script = rival.Get<RivalController>();
   script->SetHitPending(true);
   level.Frames(60);  // the first routine is half-way

@@ -12,6 +12,7 @@
 #include "game/level/level_director.h"
 #include "game/level/level_scene.h"
 #include "game/prefs_keys.h"
+#include "game/race_state_seam.h"
 
 namespace dropline::level_test {
 namespace {
@@ -54,15 +55,15 @@ TEST(LevelDirectorStartUp, CaptionsAndMarkersFollowTheStoredProgress) {
     EXPECT_EQ(d.panel.stageMarks[1]->ActiveSelf(), c.stage2);
     EXPECT_EQ(d.panel.stageMarks[2]->ActiveSelf(), c.stage3);
     EXPECT_EQ(d.panel.episodeEndBadge->color, Bytes(220, 240, 250, 255));
-    EXPECT_EQ(d.stage, c.stage.value_or(1));
+    EXPECT_EQ(d.Stage(), c.stage.value_or(1));
   }
 }
 
 TEST(LevelDirectorStartUp, CreationResetsTheQualifyingCount) {
   LevelScene level;
-  level.race().qualifyingCount = 3;  // left over from the previous race
+  Seam(level.race()).qualifyingCount = 3;  // left over from the previous race
   level.Load();
-  EXPECT_EQ(level.race().qualifyingCount, 0);
+  EXPECT_EQ(level.race().QualifyingCount(), 0);
 }
 
 struct MenuCase {
@@ -156,7 +157,7 @@ TEST(LevelDirectorStartUp, ForeignStoredValuesReadAsTheKeysDefaults) {
     level.Load();
     LevelDirector& d = *level.director;
     EXPECT_EQ(d.SeasonCode(), 10001);
-    EXPECT_EQ(d.stage, 1);
+    EXPECT_EQ(d.Stage(), 1);
     EXPECT_EQ(d.LastLevelCode(), 0);
     EXPECT_EQ(d.LevelBeforeCode(), 0);
     EXPECT_EQ(d.panel.episodeLabel->text, "Episode 1");
@@ -164,9 +165,9 @@ TEST(LevelDirectorStartUp, ForeignStoredValuesReadAsTheKeysDefaults) {
     // The race plays: course, runners and the full field of a first stage.
     level.Frames(3);
     EXPECT_EQ(level.CountNamed("Map1"), 1);
-    EXPECT_EQ(level.race().qualifyingCount, 3);
-    ASSERT_TRUE(level.race().runners[3]);
-    EXPECT_TRUE(level.race().runners[3]->ActiveSelf());
+    EXPECT_EQ(level.race().QualifyingCount(), 3);
+    ASSERT_TRUE(level.race().Runners()[3]);
+    EXPECT_TRUE(level.race().Runners()[3]->ActiveSelf());
   }
 }
 
@@ -215,9 +216,9 @@ TEST(LevelDirectorStartUp, StageOneNamesAreThreeConsecutivePoolNames) {
     ASSERT_EQ(names.size(), 60u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3), c.firstThree);
     level.Frames(1);
-    EXPECT_EQ(level.race().runners[1]->Name(), c.firstThree[0]);
-    EXPECT_EQ(level.race().runners[2]->Name(), c.firstThree[1]);
-    EXPECT_EQ(level.race().runners[3]->Name(), c.firstThree[2]);
+    EXPECT_EQ(level.race().Runners()[1]->Name(), c.firstThree[0]);
+    EXPECT_EQ(level.race().Runners()[2]->Name(), c.firstThree[1]);
+    EXPECT_EQ(level.race().Runners()[3]->Name(), c.firstThree[2]);
   }
 }
 
@@ -290,9 +291,9 @@ TEST(LevelDirectorStartUp, MissingRivalNamesAreFilledFromThePool) {
       for (size_t i = c.kept.size(); i < names.size(); ++i) EXPECT_TRUE(InPool(names[i])) << names[i];
       EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "duplicate names";
       level.Frames(1);
-      EXPECT_EQ(level.race().runners[1]->Name(), names[0]);
+      EXPECT_EQ(level.race().Runners()[1]->Name(), names[0]);
       if (c.stage == 2) {
-        EXPECT_EQ(level.race().runners[2]->Name(), names[1]);
+        EXPECT_EQ(level.race().Runners()[2]->Name(), names[1]);
       }
     }
   }
@@ -305,7 +306,7 @@ TEST(LevelDirectorStartUp, FilledRivalNamesSkipThePlayersName) {
     const uint64_t seed = SeedWithFirstDraw(20, start);
     level.game.random().Seed(seed);
     // The fill's first draw lands on the player's own name.
-    level.race().playerName = kPool[static_cast<size_t>(start)];
+    Seam(level.race()).playerName = kPool[static_cast<size_t>(start)];
     level.prefs.SetInt(keys::kStage, 2);
     level.Load();
     const std::vector<std::string>& names = level.director->RivalNames();
@@ -333,14 +334,14 @@ TEST(LevelDirectorStartUp, ProgressSliderIsTheFinishHeightMinusThePlayers) {
   level.Frames(1);
   eng::Object* finish = level.scene().Find("finish");
   ASSERT_NE(finish, nullptr);
-  eng::Object* player = level.race().runners[0].Get();
+  eng::Object* player = level.race().Runners()[0].Get();
   ASSERT_NE(player, nullptr);
   for (float y : {10.0f, -100.0f, -260.0f}) {
     player->transform().SetPosition({0, y, 0});
     level.Frames(1);
     const float expected = finish->transform().Position().y - player->transform().Position().y;
     EXPECT_FLOAT_EQ(level.director->panel.progressBar->Get<eng::Slider>()->Value(), expected);
-    EXPECT_EQ(level.director->finish.Get(), finish);
+    EXPECT_EQ(level.director->Finish(), finish);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "game/level/season_rules.h"
 #include "game/prefs_keys.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 #include "game/vocabulary.h"
 
 namespace dropline {
@@ -57,7 +58,7 @@ class World {
   RaceState& race() { return Race(game); }
   // The win is seen: the flow from here on stores the progress.
   void Win() {
-    race().DeclareQualified();
+    race().DeclareQualified(As<FinishLine>());
     results.CheckOutcome(*host, panel);
     ASSERT_TRUE(results.WinSeen());
   }
@@ -193,7 +194,7 @@ TEST(RaceResults, LossCountdownGivesTheRaceUpUnlessRetryWasPressed) {
     SCOPED_TRACE(c.what);
     World w;
     w.prefs.SetInt(keys::kStage, 2);
-    w.race().KnockOut();
+    w.race().KnockOut(As<FinishLine>());
     bool focused = c.focused;
     w.perFrame = [&](Host& h) { w.results.RunRetryCountdown(h, focused); };
 
@@ -230,7 +231,7 @@ TEST(RaceResults, GiveUpShowsTheFirstMenuAndRestartsTheEpisode) {
   w.prefs.SetInt(keys::kSeason, 40001);
   w.prefs.SetInt(keys::kStage, 3);
   w.prefs.SetInt(keys::kShowFirstMenu, 0);
-  w.race().KnockOut();
+  w.race().KnockOut(As<FinishLine>());
   w.results.GiveUp(*w.host);
   EXPECT_EQ(w.prefs.GetInt(keys::kShowFirstMenu, -1), 1);
   EXPECT_EQ(w.prefs.GetInt(keys::kStage, -1), 1);

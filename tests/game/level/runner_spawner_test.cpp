@@ -14,6 +14,7 @@
 #include "engine/physics/physics.h"
 #include "engine/services/prefs_store.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 #include "game/runners/climber.h"
 #include "game/runners/player_controller.h"
 #include "game/runners/rival_controller.h"
@@ -92,7 +93,7 @@ class RunnerSpawnerTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) game.Frame(kDt);
   }
   RaceState& race() { return Race(game); }
-  eng::Object* Runner(size_t slot) { return race().runners[slot].Get(); }
+  eng::Object* Runner(size_t slot) { return race().Runners()[slot].Get(); }
   Climber* ClimberAt(size_t slot) { return Runner(slot)->Get<Climber>(); }
 
   // A hit runner: dead, drifting, turned, without gravity.
@@ -135,10 +136,10 @@ TEST_F(RunnerSpawnerTest, SpawnPublishesTheRunnersAndTrimsTheFieldByStage) {
   for (const StageCase& c : cases) {
     SCOPED_TRACE(c.stage);
     game.LoadSceneNow(scenes::kRace);
-    race().qualifyingCount = 0;
+    Seam(race()).qualifyingCount = 0;
     spawner.Spawn(*host, c.stage, names);
 
-    EXPECT_EQ(race().qualifyingCount, c.qualifying);
+    EXPECT_EQ(race().QualifyingCount(), c.qualifying);
     for (size_t slot = 0; slot < names::kSlotCount; ++slot) {
       SCOPED_TRACE(slot);
       eng::Object* r = Runner(slot);
@@ -170,14 +171,14 @@ TEST_F(RunnerSpawnerTest, ShortNameListLeavesTheOtherRivalsTheirTemplateNames) {
   EXPECT_EQ(Runner(1)->Name(), "Fay");
   EXPECT_EQ(Runner(2)->Name(), "Npc2");
   EXPECT_EQ(Runner(3)->Name(), "Npc3");
-  EXPECT_EQ(race().qualifyingCount, 3);
+  EXPECT_EQ(race().QualifyingCount(), 3);
 }
 
 TEST_F(RunnerSpawnerTest, SlotWithoutTemplateOrPointIsPublishedEmpty) {
   // Slots left from an earlier race must not survive a spawn that cannot fill them.
   eng::Object& stale = game.scene().Create("stale");
-  race().runners[2].Reset(&stale);
-  race().runners[3].Reset(&stale);
+  Seam(race()).runners[2].Reset(&stale);
+  Seam(race()).runners[3].Reset(&stale);
   spawner.templates[2] = nullptr;
   spawner.spawnPoints[3].Reset();
   spawner.Spawn(*host, 1, {"Fay", "Sam", "Tia"});
@@ -246,17 +247,17 @@ TEST_F(RunnerSpawnerTest, CameraIsReleasedHalfASecondAfterThePlayersRespawnOnly)
     game.LoadSceneNow(scenes::kRace);
     spawner.Spawn(*host, 1, {"Fay", "Sam", "Tia"});
     Frames(1);
-    race().HoldCamera();
+    race().HoldCamera(As<PlayerController>());
     Hit(slot);
     spawner.RespawnHitRunners(*host);
     Frames(kRespawnFrames);
     ASSERT_FALSE(ClimberAt(slot)->IsDead());
     Frames(kCameraFrames - 1);
-    EXPECT_TRUE(race().cameraHeld);
+    EXPECT_TRUE(race().CameraHeld());
     Frames(1);
-    EXPECT_EQ(race().cameraHeld, slot != names::kPlayerSlot);
+    EXPECT_EQ(race().CameraHeld(), slot != names::kPlayerSlot);
     Frames(60);
-    EXPECT_EQ(race().cameraHeld, slot != names::kPlayerSlot);
+    EXPECT_EQ(race().CameraHeld(), slot != names::kPlayerSlot);
   }
 }
 
@@ -276,20 +277,20 @@ TEST_F(RunnerSpawnerTest, KnockOutKeepsThePlayerDownAndTheCameraHeldAgainstAPend
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     game.LoadSceneNow(scenes::kRace);
-    race().ResetOutcome();  // as the new race's finish line does
+    race().ResetOutcome(As<FinishLine>());  // as the new race's finish line does
     spawner.Spawn(*host, 1, {"Fay", "Sam", "Tia"});
     Frames(1);
     eng::Object& player = *Runner(names::kPlayerSlot);
     for (int f = 0; f <= kRespawnFrames + kCameraFrames + 60; ++f) {
       if (f == c.hitFrame) {
         Hit(names::kPlayerSlot);
-        race().HoldCamera();
+        race().HoldCamera(As<PlayerController>());
       }
-      if (f == c.knockOutFrame) race().KnockOut();
+      if (f == c.knockOutFrame) race().KnockOut(As<FinishLine>());
       spawner.RespawnHitRunners(*host);
       Frames(1);
     }
-    EXPECT_TRUE(race().cameraHeld);
+    EXPECT_TRUE(race().CameraHeld());
     EXPECT_EQ(ClimberAt(names::kPlayerSlot)->IsDead(), !c.putBack);
     if (c.putBack) continue;
     // Still drifting as the hit left it, nowhere near the respawn point.

@@ -7,8 +7,10 @@
 #include "engine/services/local_analytics.h"
 #include "engine/services/prefs_store.h"
 #include "game/level/level_director.h"
+#include "game/level/level_director_seam.h"
 #include "game/presentation/camera_follow.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 
 namespace {
 
@@ -23,16 +25,16 @@ class CameraWorld {
       eng::Object& d = s.Create("director");
       d.SetActive(false);  // the director itself does not run here
       director = &d.Add<dropline::LevelDirector>();
-      director->runnersSpawned = true;
+      Seam(*director).runnersSpawned = true;
       player = &s.Create("runner");
       player->transform().SetPosition({30, 20, 9});
       camera = &s.Create("camera");
       camera->transform().SetPosition(kCameraStart);
       camera->Add<dropline::CameraFollow>().directorObject = &d;
-      dropline::Race(game).runners[0] = player;
+      Seam(dropline::Race(game)).runners[0] = player;
     });
     game.LoadSceneNow(1);
-    race().finishPosition = {0, kFinishY, 0};
+    Seam(race()).finishPosition = {0, kFinishY, 0};
   }
   dropline::RaceState& race() { return dropline::Race(game); }
   float Height() const { return camera->transform().Position().y; }
@@ -71,9 +73,9 @@ TEST(CameraFollow, FollowsOnlyWhileSpawnedUncrashedAndAboveTheFinish) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CameraWorld w;
-    w.director->runnersSpawned = c.pushed;
-    w.race().cameraOnWinner = c.winner;
-    w.race().cameraHeld = c.losser;
+    Seam(*w.director).runnersSpawned = c.pushed;
+    Seam(w.race()).cameraOnWinner = c.winner;
+    Seam(w.race()).cameraHeld = c.losser;
     w.SetPlayerHeight(c.playerY);
     for (int i = 0; i < 5; ++i) w.game.Frame(1.0f / 60);
     EXPECT_EQ(w.Height() != kCameraStart.y, c.moves);
@@ -114,12 +116,12 @@ TEST(CameraFollow, HoldsWhileCrashedThenGlidesOnFromWhereItStopped) {
   w.SetPlayerHeight(-40);
   for (int i = 0; i < 3; ++i) w.game.Frame(1.0f / 60);
   const float held = w.Height();
-  w.race().cameraHeld = true;
+  Seam(w.race()).cameraHeld = true;
   w.SetPlayerHeight(-100);
   for (int i = 0; i < 30; ++i) w.game.Frame(1.0f / 60);
   EXPECT_EQ(w.Height(), held);
 
-  w.race().cameraHeld = false;  // the respawn put the runner back
+  Seam(w.race()).cameraHeld = false;  // the respawn put the runner back
   w.game.Frame(1.0f / 60);
   EXPECT_NEAR(w.Height(), held + (-103 - held) / 6, 1e-3f);
 }

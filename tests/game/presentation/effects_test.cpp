@@ -15,6 +15,7 @@
 #include "game/presentation/ui_bounce.h"
 #include "game/presentation/win_particles.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(WinParticles, PlaysOnceTheStageIsWonAndKeepsPlaying) {
   EXPECT_EQ(effect.PlayCount(), 0);
   EXPECT_FALSE(effect.IsPlaying());
 
-  dropline::Race(*w.game).qualified = true;
+  Seam(dropline::Race(*w.game)).qualified = true;
   w.Frames(1);
   const double started = w.game->Time();
   w.Frames(60);
@@ -76,7 +77,7 @@ TEST(WinParticles, PlaysOnceTheStageIsWonAndKeepsPlaying) {
   EXPECT_EQ(effect.PlayCount(), 1);  // undisturbed while the flag stays set
   EXPECT_EQ(effect.StartTime(), started);
 
-  dropline::Race(*w.game).qualified = false;
+  Seam(dropline::Race(*w.game)).qualified = false;
   w.Frames(30);
   EXPECT_TRUE(effect.IsPlaying());
 }

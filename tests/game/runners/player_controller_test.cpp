@@ -11,6 +11,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 #include "game/runners/player_controller.h"
 #include "game/runners/wall_sensor.h"
 #include "runner_scene.h"
@@ -279,10 +280,10 @@ TEST(PlayerController, ObstacleContactKillsAndFreezesTheCamera) {
     EXPECT_EQ(rig.effect.ActiveSelf(), c.fatal);
     ExpectVec(rig.V(), c.fatal ? kDeathFallWorld : flying);
     EXPECT_EQ(rig.anim.PlayCount("Death"), c.fatal ? 1 : 0);
-    EXPECT_EQ(rig.race().cameraHeld, c.fatal);
-    EXPECT_FALSE(rig.race().lost);
-    EXPECT_FALSE(rig.race().qualified);
-    EXPECT_FALSE(rig.race().cameraOnWinner);
+    EXPECT_EQ(rig.race().CameraHeld(), c.fatal);
+    EXPECT_FALSE(rig.race().Lost());
+    EXPECT_FALSE(rig.race().Qualified());
+    EXPECT_FALSE(rig.race().CameraOnWinner());
   }
 }
 
@@ -293,10 +294,10 @@ TEST(PlayerController, SecondObstacleContactRestartsTheDeathFall) {
   rig.ctl.OnContactEnter(obstacle);
   RunFor(rig.game, 1.0);
   rig.body.SetVelocity({1, 2, 3});
-  rig.race().cameraHeld = false;
+  Seam(rig.race()).cameraHeld = false;
   rig.ctl.OnContactEnter(obstacle);
   ExpectVec(rig.V(), kDeathFallWorld);
-  EXPECT_TRUE(rig.race().cameraHeld);
+  EXPECT_TRUE(rig.race().CameraHeld());
   EXPECT_EQ(rig.anim.PlayCount("Death"), 2);
   RunFor(rig.game, 0.875);
   EXPECT_TRUE(rig.effect.ActiveSelf());
@@ -337,7 +338,7 @@ TEST(PlayerController, TouchStaysDeadAfterRespawnUntilACleanWall) {
 
 TEST(PlayerController, LostRaceReappliesTheDeathFallEveryFrame) {
   PlayerRig rig;
-  rig.race().lost = true;
+  Seam(rig.race()).lost = true;
   rig.Hold(true);
   for (int frame = 1; frame <= 5; ++frame) {
     rig.body.SetVelocity({0, 9, 0});  // whatever the physics did, kept in the facing plane
@@ -350,7 +351,7 @@ TEST(PlayerController, LostRaceReappliesTheDeathFallEveryFrame) {
     EXPECT_FALSE(rig.sensor.onWall);
     EXPECT_EQ(rig.anim.PlayCount("Death"), frame);
   }
-  EXPECT_FALSE(rig.race().cameraHeld);  // only an obstacle sets it
+  EXPECT_FALSE(rig.race().CameraHeld());  // only an obstacle sets it
 }
 
 TEST(PlayerController, ScrollsRopeTexturesLateWhileHeld) {
@@ -458,10 +459,10 @@ TEST(PlayerController, RunsWithMissingSetupPieces) {
   game.input().pointerHeld = true;
   RunFor(game, 1.0);
   ctl.OnContactEnter(Tagged(game.scene(), "Obs"));
-  dropline::Race(game).lost = true;
+  Seam(dropline::Race(game)).lost = true;
   RunFor(game, 2.5);
   EXPECT_TRUE(ctl.IsDead());
-  EXPECT_TRUE(dropline::Race(game).cameraHeld);
+  EXPECT_TRUE(dropline::Race(game).CameraHeld());
 }
 
 }  // namespace

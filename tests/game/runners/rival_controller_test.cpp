@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 #include "game/runners/look_ahead_sensor.h"
 #include "game/runners/rival_controller.h"
 #include "game/runners/wall_sensor.h"
@@ -243,7 +244,7 @@ TEST(RivalController, ObstacleContactKillsTheRivalWithoutTouchingTheCamera) {
   ExpectVec(rig.V(), kDeathFallWorld);
   EXPECT_EQ(rig.anim.State(), "Death");
   EXPECT_TRUE(rig.effect.ActiveSelf());
-  EXPECT_FALSE(dropline::Race(rig.game).cameraHeld);
+  EXPECT_FALSE(dropline::Race(rig.game).CameraHeld());
   EXPECT_FALSE(rig.ctl.InGrace());
 
   // Dead: a wall contact gives no push-off, and the short wall frame disarms the jump.
@@ -282,7 +283,7 @@ TEST(RivalController, EscapeChanceTurnsAFatalContactIntoAPlainThrow) {
 TEST(RivalController, IgnoresTheTouchAndTheLostRace) {
   RivalRig rig;
   rig.game.input().pointerHeld = true;
-  dropline::Race(rig.game).lost = true;
+  Seam(dropline::Race(rig.game)).lost = true;
   rig.Frame(10);
   ExpectVec(rig.V(), {0, 0, 0});
   EXPECT_FALSE(rig.ctl.IsDead());

@@ -206,7 +206,7 @@ TEST(SensorsInPhysics, ObstacleStrikesOnlyAPlayerWhoseControllerIsOn) {
     EXPECT_LT(obstacle.transform().Position().y, 3) << "it reached the runner";
     EXPECT_EQ(ctl.IsDead(), on);
     EXPECT_EQ(ctl.HitPending(), on);
-    EXPECT_EQ(dropline::Race(w.game).cameraHeld, on);
+    EXPECT_EQ(dropline::Race(w.game).CameraHeld(), on);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/services/prefs_store.h"
 #include "engine/ui/ui.h"
 #include "game/race_state.h"
+#include "game/race_state_seam.h"
 #include "game/shell/app_version.h"
 #include "game/shell/boot_init.h"
 #include "game/shell/boot_restart.h"
@@ -215,12 +216,12 @@ TEST(SkipLevelButton, NextLevelButtonDeclaresTheRaceWon) {
     ShellWorld w(sdk, [](eng::Scene& s) { s.Create("button").Add<dropline::SkipLevelButton>(); });
     w.game.LoadSceneNow(0);
     dropline::RaceState& race = dropline::Race(w.game);
-    race.lost = race.cameraHeld = knockedOut;
+    Seam(race).lost = Seam(race).cameraHeld = knockedOut;
     w.game.scene().Find("button")->Get<dropline::SkipLevelButton>()->Press();
-    EXPECT_TRUE(race.cameraOnWinner);
-    EXPECT_TRUE(race.qualified);
-    EXPECT_FALSE(race.lost);
-    EXPECT_EQ(race.cameraHeld, knockedOut);  // not this button's flag
+    EXPECT_TRUE(race.CameraOnWinner());
+    EXPECT_TRUE(race.Qualified());
+    EXPECT_FALSE(race.Lost());
+    EXPECT_EQ(race.CameraHeld(), knockedOut);  // not this button's flag
   }
 }
 
@@ -235,10 +236,10 @@ TEST(NameFieldMirror, MirrorsTheLabelIntoPlayerNameEveryFrame) {
   });
   w.game.LoadSceneNow(0);
   w.game.Frame(kDt);
-  EXPECT_EQ(dropline::Race(w.game).nameFieldText, "Zoë");
+  EXPECT_EQ(dropline::Race(w.game).NameFieldText(), "Zoë");
   label->text = "Ana";
   w.game.Frame(kDt);
-  EXPECT_EQ(dropline::Race(w.game).nameFieldText, "Ana");
+  EXPECT_EQ(dropline::Race(w.game).NameFieldText(), "Ana");
 }
 
 TEST(AppVersion, FullVersionIsShortVersionWithTheBuildInParentheses) {
