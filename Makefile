@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: bootstrap configure build test play bench perf soak test-sanitize format clean screens web serve-web test-web bootstrap-web
+.PHONY: bootstrap configure build test play bench perf soak test-sanitize format check-format clean screens web serve-web test-web bootstrap-web
 
 bootstrap:
 	@bash scripts/bootstrap
@@ -50,6 +50,11 @@ soak:
 format:
 	@bash scripts/bootstrap clang-format
 	@find src tests bench -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 clang-format -i
+
+# Fails, naming the files, when `make format` would change any.
+check-format:
+	@bash scripts/bootstrap clang-format
+	@find src tests bench -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) build-sanitize
