@@ -71,7 +71,9 @@ class RaceState {
   eng::Object* Player() const { return runners_[names::kPlayerSlot].Get(); }
   int QualifyingCount() const { return qualifyingCount_; }
 
-  void PublishRunner(Key<RunnerSpawner>, size_t slot, eng::Object* runner) { runners_[slot].Reset(runner); }
+  void PublishRunner(Key<RunnerSpawner>, size_t slot, eng::Object* runner) {
+    if (slot < runners_.size()) runners_[slot].Reset(runner);
+  }
   void SetQualifyingCount(Key<RunnerSpawner>, int count) { qualifyingCount_ = count; }
 
   // ---- the player's display name: the HUD's, which loads and confirms it; no value until then ----
