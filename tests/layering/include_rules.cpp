@@ -41,7 +41,7 @@ bool IsWindowLibrary(std::string_view inc) {
   const std::string_view base = BaseName(inc);
   const bool sdl = StartsWith(inc, "SDL2/") || (StartsWith(base, "SDL") && EndsWith(base, ".h"));
   // gl*.h only bare: "engine/render/glow.h" is ours, <glext.h> is not.
-  const bool gl = StartsWith(inc, "GL/") || inc == "app/frontend/gl.h" ||
+  const bool gl = StartsWith(inc, "GL/") || inc == "app/render/gl.h" ||
                   (inc == base && StartsWith(base, "gl") && EndsWith(base, ".h"));
   const bool imgui = StartsWith(base, "imgui") && EndsWith(base, ".h");
   const bool stb = StartsWith(inc, "stb/") || StartsWith(base, "stb_") || base == "stb.h";

@@ -83,9 +83,9 @@ const Case kCases[] = {
      "game/presentation/effects.cpp",
      "#include <cstdint>\n#include <GL/gl.h>\n",
      {{2, "belong to app"}}},
-    {"FrontendGlHeaderInEngine",
+    {"RendererGlHeaderInEngine",
      "engine/render/render.h",
-     "#include <cstdint>\n#include \"app/frontend/gl.h\"\n",
+     "#include <cstdint>\n#include \"app/render/gl.h\"\n",
      {{2, "belong to app"}}},
     {"ImguiInContent", "content/hud_template.cpp", "#include <cstdint>\n#include <imgui.h>\n", {{2, "belong to app"}}},
     {"ImguiBackendInContent",
@@ -115,9 +115,9 @@ const Case kCases[] = {
      "#include <BulletCollision/CollisionShapes/btBoxShape.h>\n#include <LinearMath/btVector3.h>\n",
      {}},
     {"AppIncludesEveryLayerAndTheWindowLibraries",
-     "app/frontend/renderer.cpp",
+     "app/render/renderer.cpp",
      "#include \"engine/core/scene.h\"\n#include \"game/race_state.h\"\n#include \"content/content.h\"\n"
-     "#include \"app/frontend/gl.h\"\n#include <SDL.h>\n#include <SDL2/SDL_video.h>\n#include <GL/gl.h>\n"
+     "#include \"app/render/gl.h\"\n#include <SDL.h>\n#include <SDL2/SDL_video.h>\n#include <GL/gl.h>\n"
      "#include \"imgui.h\"\n#include \"backends/imgui_impl_opengl3.h\"\n#include \"stb_image_write.h\"\n",
      {}},
     {"ContentMakesTexturesWithStbNoise", "content/wall_textures.cpp", "#include \"stb_perlin.h\"\n", {}},
