@@ -775,8 +775,30 @@ size_t SceneRenderer::CoveringSolid(std::span<const Item> items) const {
 void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   if (width <= 0 || height <= 0 || !compiled_) return;
   eng::Scene& scene = game.scene();
+  SetView(scene, width, height);
+  Collect(game);
+  glViewport(0, 0, width, height);
+  const bool covered = OrderSolids();
+  UploadLines();
+  DrawSolids(scene, covered);
+  // The sky goes in after the solids, at the far plane, so only pixels they left uncovered shade;
+  // behind a solid that fills the view it would shade none, and its depth tests still cost.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  if (!covered) DrawSky(scene);
+  DrawTransparent();
+  DrawParticles();
 
-  // Camera: the scene's main camera object, else a view of the origin from behind.
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+// Camera: the scene's main camera object, else a view of the origin from behind.
+void SceneRenderer::SetView(const eng::Scene& scene, int width, int height) {
   float fov = 60, nearClip = 0.3f, farClip = 1000;
   Vec3 camPos{0, 0, -10};
   Quat camRot{};
@@ -813,10 +835,9 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   focalPixels_ = 0.5f * static_cast<float>(height) / std::tan(fov * eng::kDegToRad * 0.5f);
   viewProj_ = Mul(Perspective(fov, aspect, std::max(0.01f, nearClip), farClip), view_);
   frustum_ = Frustum::FromViewProj(viewProj_.m);
+}
 
-  Collect(game);
-
-  glViewport(0, 0, width, height);
+bool SceneRenderer::OrderSolids() {
   // Near to far, so hidden fragments fail the depth test before they are shaded.
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
   TakeRoundInstances(opaque_);
@@ -826,21 +847,15 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   if (cover < opaque_.size()) {
     std::rotate(opaque_.begin(), opaque_.begin() + static_cast<std::ptrdiff_t>(cover),
                 opaque_.begin() + static_cast<std::ptrdiff_t>(cover) + 1);
-  } else {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
   }
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  return false;
+}
 
-  // Sky: the sky material's colour at the top fading to its emission (or a lighter colour).
-  Color top{0.45f, 0.7f, 0.95f, 1}, bottom{0.85f, 0.92f, 1.0f, 1};
-  if (const eng::Material* sky = scene.environment.sky) {
-    top = sky->color;
-    const Color e = sky->emission;
-    if (e.r + e.g + e.b > 0.001f) bottom = e;
-    else bottom = {top.r + (1 - top.r) * 0.55f, top.g + (1 - top.g) * 0.55f, top.b + (1 - top.b) * 0.55f, 1};
-  }
-
-  // Line quads go up in one buffer; the buffer grows rarely and is reused.
+// Line quads go up in one buffer; the buffer grows rarely and is reused.
+void SceneRenderer::UploadLines() {
   glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
   if (lineVerts_.size() > lineCapacity_) {
     lineCapacity_ = std::max<size_t>(lineVerts_.size() * 2, 64);
@@ -850,7 +865,10 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   if (!lineVerts_.empty())
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(lineVerts_.size() * sizeof(LineVertex)),
                     lineVerts_.data());
+}
 
+// `covered`: the first solid fills the view and is drawn first, in place of the clear.
+void SceneRenderer::DrawSolids(const eng::Scene& scene, bool covered) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -864,7 +882,7 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   lightDir_[0] = light.x, lightDir_[1] = light.y, lightDir_[2] = light.z;
   glActiveTexture(GL_TEXTURE0);
   std::span<const Item> solids = opaque_;
-  if (cover < opaque_.size()) {
+  if (covered) {
     glDepthFunc(GL_ALWAYS);
     DrawItems(solids.first(1));
     glDepthFunc(GL_LESS);
@@ -873,51 +891,52 @@ void SceneRenderer::Draw(eng::Game& game, int width, int height) {
   DrawItems(solids);
   rounds_.Draw(roundInstances_, viewProj_.m, ambient_, lightDir_);
   coarseRounds_.Draw(coarseInstances_, viewProj_.m, ambient_, lightDir_);
-  // The sky goes in after the solids, at the far plane, so only pixels they left uncovered shade;
-  // behind a solid that fills the view it would shade none, and its depth tests still cost.
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  if (cover == opaque_.size()) {
-    glDepthFunc(GL_LEQUAL);
-    glUseProgram(skyProgram_);
-    glUniform3f(sky_.top, top.r, top.g, top.b);
-    glUniform3f(sky_.bottom, bottom.r, bottom.g, bottom.b);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthFunc(GL_LESS);
-  }
+}
 
-  // Transparent materials back to front, blended, without writing depth.
+// The sky material's colour at the top fading to its emission (or a lighter colour).
+void SceneRenderer::DrawSky(const eng::Scene& scene) {
+  Color top{0.45f, 0.7f, 0.95f, 1}, bottom{0.85f, 0.92f, 1.0f, 1};
+  if (const eng::Material* sky = scene.environment.sky) {
+    top = sky->color;
+    const Color e = sky->emission;
+    if (e.r + e.g + e.b > 0.001f) bottom = e;
+    else bottom = {top.r + (1 - top.r) * 0.55f, top.g + (1 - top.g) * 0.55f, top.b + (1 - top.b) * 0.55f, 1};
+  }
+  glDepthFunc(GL_LEQUAL);
+  glUseProgram(skyProgram_);
+  glUniform3f(sky_.top, top.r, top.g, top.b);
+  glUniform3f(sky_.bottom, bottom.r, bottom.g, bottom.b);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthFunc(GL_LESS);
+}
+
+// Transparent materials back to front, blended, without writing depth.
+void SceneRenderer::DrawTransparent() {
   std::sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
   glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   DrawItems(transparent_);
+}
 
-  if (!particleVerts_.empty()) {
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    if (particleVerts_.size() > particleCapacity_) {
-      particleCapacity_ = std::max<size_t>(particleVerts_.size() * 2, 6 * 256);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * sizeof(ParticleVertex)), nullptr,
-                   GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(ParticleVertex)),
-                    particleVerts_.data());
-    glDisable(GL_CULL_FACE);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(particleProgram_);
-    glUniformMatrix4fv(part_.viewProj, 1, GL_FALSE, viewProj_.m);
-    glBindVertexArray(particleVao_);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVerts_.size()));
+void SceneRenderer::DrawParticles() {
+  if (particleVerts_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  if (particleVerts_.size() > particleCapacity_) {
+    particleCapacity_ = std::max<size_t>(particleVerts_.size() * 2, 6 * 256);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * sizeof(ParticleVertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
   }
-
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particleVerts_.size() * sizeof(ParticleVertex)),
+                  particleVerts_.data());
   glDisable(GL_CULL_FACE);
-  glBindVertexArray(0);
-  glUseProgram(0);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(part_.viewProj, 1, GL_FALSE, viewProj_.m);
+  glBindVertexArray(particleVao_);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleVerts_.size()));
 }
 
 }  // namespace dropline

@@ -61,7 +61,17 @@ class SceneRenderer {
     float p[3], corner[2], color[4], shape, additive;
   };
 
+  // The steps of a frame's drawing, in order.
+  void SetView(const eng::Scene& scene, int width, int height);
   void Collect(eng::Game& game);
+  // Sorts the solids near to far; true when the first fills the view (no clear is needed).
+  bool OrderSolids();
+  void UploadLines();
+  void DrawSolids(const eng::Scene& scene, bool covered);
+  void DrawSky(const eng::Scene& scene);
+  void DrawTransparent();
+  void DrawParticles();
+
   void AddMesh(const eng::Object& o, const eng::MeshRenderer& mr);
   void AddFigure(const eng::Object& o, const eng::MeshRenderer& mr, const eng::AnimationController* anim, double now);
   void AddLine(const eng::LineRenderer& lr);
