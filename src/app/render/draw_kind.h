@@ -1,16 +1,17 @@
 #pragma once
-// How the renderer draws an object's solid: as the mesh it names, or as a jointed figure posed
-// from its animation state. Only renderers marked as figures are figures; an animation
-// controller alone (a marker's bob) does not make one.
+// How the renderer draws an object: as a jointed figure where it has an enabled figure look,
+// else as the solid its enabled mesh renderer names. An animation controller alone (a marker's
+// bob) makes no figure.
+#include "engine/render/figure.h"
 #include "engine/render/render.h"
 
 namespace dropline {
 
 enum class DrawKind { None, Solid, Figure };
 
-inline DrawKind DrawKindOf(const eng::MeshRenderer* mesh) {
-  if (!mesh || !mesh->Enabled()) return DrawKind::None;
-  return mesh->figure ? DrawKind::Figure : DrawKind::Solid;
+inline DrawKind DrawKindOf(const eng::MeshRenderer* mesh, const eng::FigureLook* figure) {
+  if (figure && figure->Enabled()) return DrawKind::Figure;
+  return mesh && mesh->Enabled() ? DrawKind::Solid : DrawKind::None;
 }
 
 // A small thing (a climber, a marker) that comes this close to the camera would fill the

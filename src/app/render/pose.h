@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "engine/core/math.h"
-#include "engine/render/render.h"
-#include "game/presentation/feedback_flags.h"
 
 namespace dropline {
 
@@ -20,11 +18,6 @@ struct Pose {
   float kneeL = 0, kneeR = 0;  // bend, the shin folding back
   float lift = 0;              // hop, in body heights
 };
-
-inline constexpr const char* kSlideFlag = feedback_flags::kSlide;
-inline constexpr const char* kFlashFlag = feedback_flags::kFlash;
-// What a hit figure glows with for the moment of its flash.
-inline constexpr eng::Color kFlashEmission{0.95f, 0.9f, 0.8f, 1};
 
 namespace pose_detail {
 inline float Smooth(float a, float b, float t) {

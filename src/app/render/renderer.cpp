@@ -67,25 +67,19 @@ Mat4 Translation(float x, float y, float z) {
   return r;
 }
 
-Mat4 RotX(float deg) {
+// A turn by `deg` degrees that carries axis `from` toward axis `to`.
+Mat4 Turn(float deg, int from, int to) {
   float a = deg * eng::kDegToRad, c = std::cos(a), s = std::sin(a);
   Mat4 r;
-  r.m[5] = c;
-  r.m[6] = s;
-  r.m[9] = -s;
-  r.m[10] = c;
+  r.m[from * 5] = c;
+  r.m[from * 4 + to] = s;
+  r.m[to * 4 + from] = -s;
+  r.m[to * 5] = c;
   return r;
 }
 
-Mat4 RotZ(float deg) {
-  float a = deg * eng::kDegToRad, c = std::cos(a), s = std::sin(a);
-  Mat4 r;
-  r.m[0] = c;
-  r.m[1] = s;
-  r.m[4] = -s;
-  r.m[5] = c;
-  return r;
-}
+Mat4 RotX(float deg) { return Turn(deg, 1, 2); }
+Mat4 RotZ(float deg) { return Turn(deg, 0, 1); }
 
 Mat4 Perspective(float fovDeg, float aspect, float nearClip, float farClip) {
   float f = 1.0f / std::tan(fovDeg * eng::kDegToRad * 0.5f);
@@ -104,6 +98,19 @@ void NormalMatrix(const Mat4& m, Vec3 scale, float out[9]) {
   const float s[3] = {scale.x, scale.y, scale.z};
   for (int c = 0; c < 3; ++c)
     for (int r = 0; r < 3; ++r) out[c * 3 + r] = m.m[c * 4 + r] / (std::fabs(s[c]) > 1e-6f ? s[c] : 1e-6f);
+}
+
+// What a material gives an item: colour, glow, texture and its placement, and lighting.
+template <class Item>
+void PaintWith(const eng::Material& mat, Item& it) {
+  it.color = mat.color;
+  it.emission = mat.emission;
+  it.texture = mat.mainTexture;
+  it.uv[0] = mat.mainTextureScale.x;
+  it.uv[1] = mat.mainTextureScale.y;
+  it.uv[2] = mat.mainTextureOffset.x;
+  it.uv[3] = mat.mainTextureOffset.y;
+  it.unlit = mat.unlit;
 }
 
 const eng::Material& DefaultMaterial() {
@@ -474,36 +481,29 @@ void SceneRenderer::AddMesh(const eng::Object& o, const eng::MeshRenderer& mr) {
     it.shapeScale[0] = it.shapeScale[1] = it.shapeScale[2] = d;
     it.capsuleExtra = mr.shape == eng::Shape::Capsule ? std::max(0.0f, (size.y - d) * 0.5f) : 0;
   }
-  it.color = mat.color;
-  it.emission = mat.emission;
-  it.texture = mat.mainTexture;
-  it.uv[0] = mat.mainTextureScale.x;
-  it.uv[1] = mat.mainTextureScale.y;
-  it.uv[2] = mat.mainTextureOffset.x;
-  it.uv[3] = mat.mainTextureOffset.y;
-  it.unlit = mat.unlit;
+  PaintWith(mat, it);
   it.lineFirst = -1;
   it.depth = depth;
   (mat.transparent ? transparent_ : opaque_).push_back(it);
 }
 
-void SceneRenderer::AddFigure(const eng::Object& o, const eng::MeshRenderer& mr, const eng::AnimationController* anim,
-                              double now) {
+void SceneRenderer::AddFigure(const eng::Object& o, const eng::FigureLook& look, double now) {
   const eng::Transform& tf = o.transform();
-  const eng::Material& mat = mr.material ? *mr.material : DefaultMaterial();
-  float H = mr.size.y * std::fabs(tf.LossyScale().y) * 0.9f;
+  const eng::Material& mat = look.material ? *look.material : DefaultMaterial();
+  float H = look.height * std::fabs(tf.LossyScale().y) * 0.9f;
   if (H <= 1e-4f) return;
   // Lifted, tumbled and with limbs spread, a figure stays within twice its height of its root.
   if (!frustum_.SphereVisible(tf.Position(), 2 * H)) return;
-  Pose p = anim ? PoseFor(anim->State(), static_cast<float>(now - anim->StateStart()), anim->GetBool(kSlideFlag))
+  const eng::AnimationController* anim = look.pose.Get();
+  if (anim && !anim->Enabled()) anim = nullptr;
+  Pose p = anim ? PoseFor(anim->State(), static_cast<float>(now - anim->StateStart()), anim->GetBool(look.slideFlag))
                 : PoseFor("", 0, false);
-  const bool flash = anim && anim->GetBool(kFlashFlag);
+  const bool flash = anim && anim->GetBool(look.flashFlag);
 
   const Mat4 root = Mul(Mul(FromTR(tf.Position(), tf.Rotation()), Translation(0, p.lift * H, 0)), RotX(p.tumble));
   const Mat4 pelvis = Mul(root, Translation(0, -0.05f * H, 0));
   const Mat4 body = Mul(pelvis, RotX(-p.lean));
-  const Color skin{0.96f, 0.8f, 0.66f, 1};
-  const Color legs{mat.color.r * 0.45f, mat.color.g * 0.45f, mat.color.b * 0.5f, mat.color.a};
+  const Color skin = look.skin, legs = look.legs;
   const float depth = eng::Dot(tf.Position() - camPos_, camForward_);
   if (TooNearToDraw(depth, H)) return;
 
@@ -514,7 +514,7 @@ void SceneRenderer::AddFigure(const eng::Object& o, const eng::MeshRenderer& mr,
     it.shapeScale[0] = it.shapeScale[1] = it.shapeScale[2] = diameter;
     it.capsuleExtra = std::max(0.0f, (length - diameter) * 0.5f);
     it.color = c;
-    it.emission = flash ? kFlashEmission : mat.emission;
+    it.emission = flash ? look.flashEmission : mat.emission;
     it.texture = nullptr;
     it.uv[0] = it.uv[1] = 1;
     it.unlit = mat.unlit;
@@ -565,14 +565,7 @@ void SceneRenderer::AddLine(const eng::LineRenderer& lr) {
   Item it{};
   NormalMatrix(Mat4{}, {1, 1, 1}, it.normal);
   it.shapeScale[0] = it.shapeScale[1] = it.shapeScale[2] = 1;
-  it.color = mat.color;
-  it.emission = mat.emission;
-  it.texture = mat.mainTexture;
-  it.uv[0] = mat.mainTextureScale.x;
-  it.uv[1] = mat.mainTextureScale.y;
-  it.uv[2] = mat.mainTextureOffset.x;
-  it.uv[3] = mat.mainTextureOffset.y;
-  it.unlit = mat.unlit;
+  PaintWith(mat, it);
   it.lineFirst = first;
   it.flat = true;  // its four corners face the camera alike
   it.depth = eng::Dot(mid - camPos_, camForward_);
@@ -613,18 +606,17 @@ void SceneRenderer::Collect(eng::Game& game) {
     const eng::Object& o = *up;
     if (o.Destroyed() || !o.ActiveInHierarchy()) continue;
     const eng::MeshRenderer* mesh = nullptr;
-    const eng::AnimationController* anim = nullptr;
+    const eng::FigureLook* figure = nullptr;
     for (const auto& c : o.Components()) {
       if (!c->Enabled()) continue;
       const eng::Component* comp = c.get();
       if (auto* m = eng::As<eng::MeshRenderer>(comp)) mesh = m;
-      else if (auto* a = eng::As<eng::AnimationController>(comp)) anim = a;
+      else if (auto* f = eng::As<eng::FigureLook>(comp)) figure = f;
       else if (auto* l = eng::As<eng::LineRenderer>(comp)) AddLine(*l);
       else if (auto* fx = eng::As<eng::ParticleEffect>(comp)) AddParticles(*fx, o, now);
     }
-    // A figure's own mesh only gives it its colour and height.
-    switch (DrawKindOf(mesh)) {
-      case DrawKind::Figure: AddFigure(o, *mesh, anim, now); break;
+    switch (DrawKindOf(mesh, figure)) {
+      case DrawKind::Figure: AddFigure(o, *figure, now); break;
       case DrawKind::Solid: AddMesh(o, *mesh); break;
       case DrawKind::None: break;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Draws a scene's render data with OpenGL 3.3 core: sky gradient, lit solids, lines, climber
+// Draws a scene's render data with OpenGL 3.3 core: sky gradient, lit solids, lines, jointed
 // figures and particles, then transparent materials back to front. It only reads the scene.
 // Buffers and meshes are made once; the steady state allocates nothing per frame.
 #include <span>
@@ -13,6 +13,7 @@
 #include "app/render/textures.h"
 #include "engine/anim/animation.h"
 #include "engine/core/game.h"
+#include "engine/render/figure.h"
 #include "engine/render/render.h"
 
 namespace dropline {
@@ -73,7 +74,7 @@ class SceneRenderer {
   void DrawParticles();
 
   void AddMesh(const eng::Object& o, const eng::MeshRenderer& mr);
-  void AddFigure(const eng::Object& o, const eng::MeshRenderer& mr, const eng::AnimationController* anim, double now);
+  void AddFigure(const eng::Object& o, const eng::FigureLook& look, double now);
   void AddLine(const eng::LineRenderer& lr);
   void AddParticles(const eng::ParticleEffect& fx, const eng::Object& o, double now);
   void DrawItems(std::span<const Item> items);

@@ -1,11 +1,14 @@
-// The renderer draws jointed climber figures for runners and for nothing else; every other
-// solid is drawn as its mesh, whatever other components (a marker's animation) it carries.
+// The renderer draws jointed figures for the runners and for nothing else; every other solid is
+// drawn as its mesh, whatever other components (a marker's animation) it carries.
 #include "app/render/draw_kind.h"
 
 #include <gtest/gtest.h>
 
 #include "content/content_test_util.h"
 #include "engine/anim/animation.h"
+#include "engine/render/figure.h"
+#include "game/presentation/hit_feedback.h"
+#include "game/presentation/hold_feedback.h"
 #include "game/race_state.h"
 #include "game/runners/climber.h"
 
@@ -14,11 +17,15 @@ namespace {
 using dropline::DrawKind;
 using dropline::DrawKindOf;
 
-const eng::MeshRenderer* EnabledMesh(const eng::Object& o) {
+// The enabled renderers of an object, as the renderer finds them.
+template <class T>
+const T* Enabled(const eng::Object& o) {
   for (const auto& c : o.Components())
-    if (auto* m = dynamic_cast<const eng::MeshRenderer*>(c.get()); m && m->Enabled()) return m;
+    if (auto* t = dynamic_cast<const T*>(c.get()); t && t->Enabled()) return t;
   return nullptr;
 }
+
+DrawKind KindOf(const eng::Object& o) { return DrawKindOf(Enabled<eng::MeshRenderer>(o), Enabled<eng::FigureLook>(o)); }
 
 TEST(DrawKind, FiguresAreTheRunnersAndNothingElse) {
   content_test::RaceHost race;
@@ -26,7 +33,7 @@ TEST(DrawKind, FiguresAreTheRunnersAndNothingElse) {
   int figures = 0, animatedSolids = 0;
   for (const auto& up : race.scene().Objects()) {
     const eng::Object& o = *up;
-    const DrawKind kind = DrawKindOf(EnabledMesh(o));
+    const DrawKind kind = KindOf(o);
     const bool runner = o.Get<dropline::Climber>() != nullptr;
     EXPECT_EQ(kind == DrawKind::Figure, runner) << o.Name();
     figures += kind == DrawKind::Figure;
@@ -36,17 +43,35 @@ TEST(DrawKind, FiguresAreTheRunnersAndNothingElse) {
   EXPECT_GE(animatedSolids, 1) << "the arrow over the player has an animation but is no figure";
 }
 
-TEST(DrawKind, FollowsTheRenderersFlagAndEnabledState) {
+// Each runner's figure is posed by its own animation, with the flags the game sets on it.
+TEST(DrawKind, EachRunnersFigureIsPosedByItsOwnAnimation) {
+  content_test::RaceHost race;
+  race.RunFor(1);
+  int posed = 0;
+  for (const auto& up : race.scene().Objects()) {
+    const auto* look = up->Get<eng::FigureLook>();
+    if (!look) continue;
+    EXPECT_EQ(look->pose.Get(), up->Get<eng::AnimationController>()) << up->Name();
+    EXPECT_EQ(look->slideFlag, dropline::HoldFeedback::kSlideFlag) << up->Name();
+    EXPECT_EQ(look->flashFlag, dropline::HitFeedback::kFlashFlag) << up->Name();
+    ASSERT_NE(look->material, nullptr) << up->Name();
+    posed += look->pose.Get() != nullptr;
+  }
+  EXPECT_EQ(posed, 4);
+}
+
+TEST(DrawKind, FollowsTheFigureLookAndEnabledState) {
   eng::Game game(eng::GameConfig{}, eng::Services{});
   eng::Object& o = game.scene().Create("thing");
-  EXPECT_EQ(DrawKindOf(nullptr), DrawKind::None);
-  auto& mesh = o.Add<eng::MeshRenderer>();
+  EXPECT_EQ(KindOf(o), DrawKind::None);
+  o.Add<eng::MeshRenderer>();
   o.Add<eng::AnimationController>();
-  EXPECT_EQ(DrawKindOf(&mesh), DrawKind::Solid);
-  mesh.figure = true;
-  EXPECT_EQ(DrawKindOf(&mesh), DrawKind::Figure);
-  mesh.SetEnabled(false);
-  EXPECT_EQ(DrawKindOf(&mesh), DrawKind::None);
+  EXPECT_EQ(KindOf(o), DrawKind::Solid);
+  eng::Object& f = game.scene().Create("figure");
+  auto& look = f.Add<eng::FigureLook>();
+  EXPECT_EQ(KindOf(f), DrawKind::Figure);
+  look.SetEnabled(false);
+  EXPECT_EQ(KindOf(f), DrawKind::None);
 }
 
 TEST(DrawKind, SmallThingsAtTheCameraAreNotDrawnLargeOnesAre) {

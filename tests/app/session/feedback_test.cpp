@@ -4,6 +4,7 @@
 #include "app/render/pose.h"
 #include "app/sim/bot.h"
 #include "engine/physics/physics.h"
+#include "engine/render/figure.h"
 #include "game/hud/finish_line.h"
 #include "game/prefs_keys.h"
 #include "game/presentation/hit_feedback.h"
@@ -19,20 +20,22 @@ using session_test::SessionGame;
 using Cue = eng::RecordingAudio::Cue;
 
 struct PlayerView {
+  const eng::FigureLook* look = nullptr;  // what the renderer draws the climber from
   eng::AnimationController* anim = nullptr;
   eng::ParticleEffect* sparks = nullptr;
   // What the renderer would draw this frame: the pose it picks and whether sparks show.
   bool ShowsHold() const {
     const Pose hanging = PoseFor(anim->State(), 0);
-    const Pose drawn = PoseFor(anim->State(), 0, anim->GetBool(kSlideFlag));
+    const Pose drawn = PoseFor(anim->State(), 0, anim->GetBool(look->slideFlag));
     return drawn.armR != hanging.armR && sparks->IsPlaying();
   }
-  bool ShowsNothing() const { return !anim->GetBool(kSlideFlag) && !sparks->IsPlaying(); }
+  bool ShowsNothing() const { return !anim->GetBool(look->slideFlag) && !sparks->IsPlaying(); }
 };
 
 PlayerView ViewOf(eng::Object& player) {
   PlayerView v;
-  v.anim = player.Get<eng::AnimationController>();
+  v.look = player.Get<eng::FigureLook>();
+  v.anim = v.look ? v.look->pose.Get() : nullptr;
   for (eng::Object* c : player.Children())
     if (c->Name() == "RopeSlide") v.sparks = c->Get<eng::ParticleEffect>();
   return v;
@@ -99,7 +102,7 @@ TEST(Feedback, AnObstacleHitFlashesBurstsAndShakesTheViewButNotTheCamera) {
   const eng::Vec3 rest = cam->transform().Position();
 
   PlayerView view = ViewOf(player);
-  EXPECT_TRUE(view.anim->GetBool(kFlashFlag));
+  EXPECT_TRUE(view.anim->GetBool(view.look->flashFlag));
   eng::Object* burst = nullptr;
   for (eng::Object* c : player.Children())
     if (c->Name() == "HitBurst") burst = c;
@@ -118,7 +121,7 @@ TEST(Feedback, AnObstacleHitFlashesBurstsAndShakesTheViewButNotTheCamera) {
   EXPECT_GT(most, 0.05f);
   g.Frames(static_cast<int>(HitFeedback::kShakeSeconds * 60) + 2);
   EXPECT_EQ(camera->viewShake.Length(), 0.0f);
-  EXPECT_FALSE(view.anim->GetBool(kFlashFlag));
+  EXPECT_FALSE(view.anim->GetBool(view.look->flashFlag));
 
   // A second contact while still falling is the same hit, not a new one.
   hit->OnContactEnter(other);
