@@ -9,8 +9,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/bot.h"
-#include "app/host.h"
+#include "app/host/host.h"
+#include "app/sim/bot.h"
 #include "engine/physics/physics_world.h"
 #include "game/prefs_keys.h"
 #include "game/race_state.h"

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/host.h"
-#include "app/sim.h"
+#include "app/host/host.h"
+#include "app/sim/sim.h"
 #include "engine/services/prefs_store.h"
 #include "game/prefs_keys.h"
 #include "game/race_state.h"

@@ -1,8 +1,8 @@
-#include "app/cli.h"
-#include "app/sim.h"
+#include "app/cli/cli.h"
+#include "app/sim/sim.h"
 
 #ifdef DROPLINE_HAS_FRONTEND
-#include "app/frontend/window.h"
+#include "app/platform/window.h"
 #endif
 
 int main(int argc, char** argv) {

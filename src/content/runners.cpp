@@ -6,6 +6,7 @@
 #include "content/course.h"
 #include "engine/anim/animation.h"
 #include "engine/physics/physics.h"
+#include "engine/render/figure.h"
 #include "game/presentation/hanging_rope.h"
 #include "game/presentation/hit_feedback.h"
 #include "game/presentation/hold_feedback.h"
@@ -33,7 +34,7 @@ eng::BoxCollider& TriggerBox(Object& o, Vec3 centre, Vec3 size) {
   return box;
 }
 
-// What every runner has: body, capsule, rope spring, animation, model, wall and side sensors
+// What every runner has: body, capsule, rope spring, animation, figure, wall and side sensors
 // and the effect shown after an obstacle hit.
 struct RunnerParts {
   Object* root;
@@ -70,11 +71,17 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
   auto& anim = root.Add<eng::AnimationController>();
   anim.states = {anims::kJump, anims::kFinishJump, anims::kDeath, anims::kFinish};
 
-  auto& model = root.Add<eng::MeshRenderer>();
-  model.shape = eng::Shape::Capsule;
-  model.size = {2 * tuning::kRunnerRadius, tuning::kRunnerHeight, 2 * tuning::kRunnerRadius};
-  model.material = bodyMaterial;
-  model.figure = true;  // drawn as the climber, posed by `anim`
+  // Drawn as the climber, posed by `anim`, with the player's hold and hits shown on it.
+  auto& look = root.Add<eng::FigureLook>();
+  look.height = tuning::kRunnerHeight;
+  look.material = bodyMaterial;
+  const eng::Color suit = bodyMaterial->color;
+  look.skin = {0.96f, 0.8f, 0.66f, 1};
+  look.legs = {suit.r * 0.45f, suit.g * 0.45f, suit.b * 0.5f, suit.a};
+  look.pose = &anim;
+  look.slideFlag = HoldFeedback::kSlideFlag;
+  look.flashFlag = HitFeedback::kFlashFlag;
+  look.flashEmission = {0.95f, 0.9f, 0.8f, 1};
 
   Object& wall = t.Create("GlobalCollObject", &root);
   wall.layer = layer;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/host.h"
+#include "app/host/host.h"
 #include "content/content.h"
 #include "engine/core/game.h"
 #include "engine/physics/physics.h"

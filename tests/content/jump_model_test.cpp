@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "app/bot.h"
+#include "app/sim/bot.h"
 #include "content/content.h"
 #include "content/tuning.h"
 #include "content_test_util.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/bot.h"
+#include "app/sim/bot.h"
 #include "content/content.h"
 #include "content/course.h"
 #include "content_test_util.h"

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/bot.h"
+#include "app/sim/bot.h"
 #include "content/content.h"
 #include "content/course.h"
 #include "content/tuning.h"

@@ -18,7 +18,7 @@
 #include <random>
 #include <sstream>
 
-#include "app/sim.h"
+#include "app/sim/sim.h"
 #include "child_process.h"
 #include "store_rules.h"
 

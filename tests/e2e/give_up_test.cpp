@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/sim.h"
+#include "app/sim/sim.h"
 
 namespace dropline {
 namespace {

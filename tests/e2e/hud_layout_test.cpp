@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/bot.h"
-#include "app/frontend/font_faces.h"
-#include "app/frontend/layout.h"
-#include "app/frontend/projection.h"
-#include "app/frontend/ui_layout.h"
-#include "app/host.h"
+#include "app/host/host.h"
+#include "app/render/projection.h"
+#include "app/sim/bot.h"
+#include "app/ui/font_faces.h"
+#include "app/ui/layout.h"
+#include "app/ui/ui_layout.h"
 #include "game/prefs_keys.h"
 
 namespace dropline {

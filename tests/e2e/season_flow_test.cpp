@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "app/sim.h"
+#include "app/sim/sim.h"
 #include "game/level/level_name_hash.h"
 
 namespace dropline {

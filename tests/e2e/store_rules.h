@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/host.h"
+#include "app/host/host.h"
 #include "content/content.h"
 #include "engine/services/prefs_store.h"
 #include "game/hud/race_hud.h"

@@ -80,9 +80,6 @@ class MeshRenderer : public Cloneable<MeshRenderer> {
   Vec3 size{1, 1, 1};
   Material* material = nullptr;
   const Mesh* mesh = nullptr;  // for Shape::Mesh
-  // Drawn as a jointed figure posed by the object's animation state; `size` and `material`
-  // give its height and colour.
-  bool figure = false;
 };
 
 // A two-point line in world coordinates.
