@@ -79,6 +79,7 @@ RunnerParts MakeRunner(eng::Scene& t, const std::string& name, int slot, int lay
   look.skin = {0.96f, 0.8f, 0.66f, 1};
   look.legs = {suit.r * 0.45f, suit.g * 0.45f, suit.b * 0.5f, suit.a};
   look.pose = &anim;
+  look.moves = {anims::kJump, anims::kFinishJump, anims::kDeath, anims::kFinish};
   look.slideFlag = HoldFeedback::kSlideFlag;
   look.flashFlag = HitFeedback::kFlashFlag;
   look.flashEmission = {0.95f, 0.9f, 0.8f, 1};

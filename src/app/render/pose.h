@@ -1,12 +1,26 @@
 #pragma once
-// Climber figure poses picked from the animation state and the time spent in it. Plain maths so
+// Climber figure poses picked from the movement shown and the time spent in it. Plain maths so
 // the choice is testable without a display; the renderer turns a pose into limb transforms.
 #include <cmath>
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/render/figure.h"
 
 namespace dropline {
+
+// What a figure is doing, as its look names it (FigureLook::moves).
+enum class Move { Hang, Kick, Leap, Tumble, Cheer };
+
+// The movement the figure's look gives to an animation state; Hang for any state it names not.
+inline Move MoveFor(const eng::FigureLook::Moves& moves, std::string_view state) {
+  if (state.empty()) return Move::Hang;
+  if (state == moves.kick) return Move::Kick;
+  if (state == moves.leap) return Move::Leap;
+  if (state == moves.tumble) return Move::Tumble;
+  if (state == moves.cheer) return Move::Cheer;
+  return Move::Hang;
+}
 
 // Angles in degrees. The figure faces its own +z (the wall).
 struct Pose {
@@ -51,13 +65,13 @@ inline Pose SlidePose(Pose p) {
 
 // `sliding`: the player is holding. It shapes the climber on the rope (jumping or landing), not
 // a fall or a cheer.
-inline Pose PoseFor(std::string_view state, float seconds, bool sliding = false) {
-  if (sliding && state != "Death" && state != "Finish") return SlidePose(PoseFor(state, seconds));
+inline Pose PoseFor(Move move, float seconds, bool sliding = false) {
+  if (sliding && move != Move::Tumble && move != Move::Cheer) return SlidePose(PoseFor(move, seconds));
   using namespace pose_detail;
   float t = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
   constexpr float kTwoPi = 2 * eng::kPi;
   Pose p = Hanging();
-  if (state == "Jump") {
+  if (move == Move::Kick) {
     // Kick off the wall with straight legs, then tuck while swinging back in.
     float hip = t < 0.2f ? Smooth(75, 30, t / 0.2f) : Smooth(30, 85, (t - 0.2f) / 0.4f);
     float knee = t < 0.2f ? Smooth(30, 0, t / 0.2f) : Smooth(0, 70, (t - 0.2f) / 0.4f);
@@ -65,7 +79,7 @@ inline Pose PoseFor(std::string_view state, float seconds, bool sliding = false)
     p.kneeL = p.kneeR = knee;
     p.armL = p.armR = 170;
     p.lean = Smooth(20, 35, t / 0.3f);
-  } else if (state == "FinishJump") {
+  } else if (move == Move::Leap) {
     // The leap off the wall at the finish: arms flung wide, legs reaching down to land.
     float k = t / 0.4f;
     p.lean = Smooth(20, -5, k);
@@ -74,7 +88,7 @@ inline Pose PoseFor(std::string_view state, float seconds, bool sliding = false)
     p.hipL = Smooth(75, 15, k);
     p.hipR = Smooth(75, 25, k);
     p.kneeL = p.kneeR = Smooth(30, 15, k) + Smooth(0, 35, (t - 0.6f) / 0.3f);
-  } else if (state == "Death") {
+  } else if (move == Move::Tumble) {
     // Knocked off: limbs thrown out, tumbling as it falls.
     p.tumble = t * 300.0f;
     p.lean = 0;
@@ -85,7 +99,7 @@ inline Pose PoseFor(std::string_view state, float seconds, bool sliding = false)
     p.hipR = 60;
     p.kneeL = 45;
     p.kneeR = 20;
-  } else if (state == "Finish") {
+  } else if (move == Move::Cheer) {
     // Standing and cheering: arms waving overhead in turn, small hops.
     p.lean = 0;
     p.hipL = p.hipR = 0;

@@ -496,8 +496,9 @@ void SceneRenderer::AddFigure(const eng::Object& o, const eng::FigureLook& look,
   if (!frustum_.SphereVisible(tf.Position(), 2 * H)) return;
   const eng::AnimationController* anim = look.pose.Get();
   if (anim && !anim->Enabled()) anim = nullptr;
-  Pose p = anim ? PoseFor(anim->State(), static_cast<float>(now - anim->StateStart()), anim->GetBool(look.slideFlag))
-                : PoseFor("", 0, false);
+  Pose p = anim ? PoseFor(MoveFor(look.moves, anim->State()), static_cast<float>(now - anim->StateStart()),
+                          anim->GetBool(look.slideFlag))
+                : PoseFor(Move::Hang, 0, false);
   const bool flash = anim && anim->GetBool(look.flashFlag);
 
   const Mat4 root = Mul(Mul(FromTR(tf.Position(), tf.Rotation()), Translation(0, p.lift * H, 0)), RotX(p.tumble));

@@ -20,6 +20,13 @@ class FigureLook : public Cloneable<FigureLook> {
   Color legs{1, 1, 1, 1};
   // Whose state and time in it pick the pose; without one the figure hangs still.
   Ref<AnimationController> pose;
+  // Which of `pose`'s states shows which movement; any other state hangs on the rope.
+  struct Moves {
+    std::string kick;    // off the wall, then tucked while swinging back in
+    std::string leap;    // the last leap, arms wide, legs reaching to land
+    std::string tumble;  // knocked off, limbs thrown out
+    std::string cheer;   // standing, arms waving overhead
+  } moves;
   // Bool parameters of `pose`: one shows the slide down the rope, one lights the figure up.
   std::string slideFlag;
   std::string flashFlag;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "content/content_test_util.h"
 #include "engine/anim/animation.h"
 #include "engine/render/figure.h"
@@ -54,6 +59,14 @@ TEST(DrawKind, EachRunnersFigureIsPosedByItsOwnAnimation) {
     EXPECT_EQ(look->pose.Get(), up->Get<eng::AnimationController>()) << up->Name();
     EXPECT_EQ(look->slideFlag, dropline::HoldFeedback::kSlideFlag) << up->Name();
     EXPECT_EQ(look->flashFlag, dropline::HitFeedback::kFlashFlag) << up->Name();
+    // Every movement is one of the states its animation plays, each a different one.
+    const std::vector<std::string>& states = up->Get<eng::AnimationController>()->states;
+    std::set<std::string> named;
+    for (const std::string& move : {look->moves.kick, look->moves.leap, look->moves.tumble, look->moves.cheer}) {
+      EXPECT_NE(std::find(states.begin(), states.end(), move), states.end()) << up->Name() << " " << move;
+      named.insert(move);
+    }
+    EXPECT_EQ(named.size(), 4u) << up->Name();
     ASSERT_NE(look->material, nullptr) << up->Name();
     posed += look->pose.Get() != nullptr;
   }

@@ -8,6 +8,12 @@
 namespace dropline {
 namespace {
 
+// The movements as the runners' look names them: by their animation states.
+const eng::FigureLook::Moves kRunnerMoves{"Jump", "FinishJump", "Death", "Finish"};
+Pose PoseOf(std::string_view state, float seconds, bool sliding = false) {
+  return PoseFor(MoveFor(kRunnerMoves, state), seconds, sliding);
+}
+
 void ExpectSamePose(const Pose& a, const Pose& b, const std::string& what) {
   EXPECT_FLOAT_EQ(a.lean, b.lean) << what;
   EXPECT_FLOAT_EQ(a.tumble, b.tumble) << what;
@@ -23,42 +29,42 @@ void ExpectSamePose(const Pose& a, const Pose& b, const std::string& what) {
 
 // A climber on the wall hangs from the rope: hands above the head, feet reaching the wall.
 TEST(Pose, UnknownAndEmptyStatesHangOnTheRopeAndHoldStill) {
-  const Pose hanging = PoseFor("", 0);
+  const Pose hanging = PoseOf("", 0);
   EXPECT_GT(hanging.armL, 135);
   EXPECT_GT(hanging.armR, 135);
   EXPECT_GT(hanging.hipL, 45);
   for (const char* state : {"", "Idle", "NoSuchState"})
     for (float t : {0.0f, 0.5f, 7.0f})
-      ExpectSamePose(PoseFor(state, t), hanging, std::string(state) + " at " + std::to_string(t));
+      ExpectSamePose(PoseOf(state, t), hanging, std::string(state) + " at " + std::to_string(t));
 }
 
 TEST(Pose, JumpKicksOffThenTucksTheLegs) {
-  const Pose hanging = PoseFor("", 0);
-  const Pose start = PoseFor("Jump", 0);
+  const Pose hanging = PoseOf("", 0);
+  const Pose start = PoseOf("Jump", 0);
   EXPECT_FLOAT_EQ(start.hipL, hanging.hipL);  // no jump in the legs on the first frame
   EXPECT_FLOAT_EQ(start.kneeL, hanging.kneeL);
-  const Pose kick = PoseFor("Jump", 0.2f);
+  const Pose kick = PoseOf("Jump", 0.2f);
   EXPECT_LT(kick.kneeL, hanging.kneeL);  // legs straighten to push off
   EXPECT_LT(kick.hipL, hanging.hipL);
-  const Pose tucked = PoseFor("Jump", 0.8f);
+  const Pose tucked = PoseOf("Jump", 0.8f);
   EXPECT_GT(tucked.kneeL, hanging.kneeL);
   EXPECT_GT(tucked.hipL, kick.hipL);
 }
 
 TEST(Pose, DeathTumblesFasterTheLongerItFalls) {
-  float previous = PoseFor("Death", 0).tumble;
+  float previous = PoseOf("Death", 0).tumble;
   for (float t = 0.1f; t < 5; t += 0.1f) {
-    const float now = PoseFor("Death", t).tumble;
+    const float now = PoseOf("Death", t).tumble;
     EXPECT_GT(now, previous) << t;
     previous = now;
   }
-  EXPECT_GT(PoseFor("Death", 0.5f).armSpread, PoseFor("", 0).armSpread);
+  EXPECT_GT(PoseOf("Death", 0.5f).armSpread, PoseOf("", 0).armSpread);
 }
 
 TEST(Pose, FinishCheersWithArmsUpWhileStanding) {
   float lowest = 1e9f, highest = -1e9f;
   for (float t = 0; t < 3; t += 0.05f) {
-    const Pose p = PoseFor("Finish", t);
+    const Pose p = PoseOf("Finish", t);
     EXPECT_GT(p.armL, 90) << t;
     EXPECT_GT(p.armR, 90) << t;
     EXPECT_LT(p.hipL, 20) << t;  // standing, not reaching for the wall
@@ -66,20 +72,20 @@ TEST(Pose, FinishCheersWithArmsUpWhileStanding) {
     lowest = std::min(lowest, p.armL);
     highest = std::max(highest, p.armL);
   }
-  EXPECT_GT(highest - lowest, 20);                                        // the arms wave
-  EXPECT_NE(PoseFor("Finish", 0.1f).armL, PoseFor("Finish", 0.1f).armR);  // in turn
+  EXPECT_GT(highest - lowest, 20);                                      // the arms wave
+  EXPECT_NE(PoseOf("Finish", 0.1f).armL, PoseOf("Finish", 0.1f).armR);  // in turn
 }
 
 TEST(Pose, FinishJumpFlingsTheArmsWideAndReachesDown) {
-  const Pose start = PoseFor("FinishJump", 0), air = PoseFor("FinishJump", 0.5f);
+  const Pose start = PoseOf("FinishJump", 0), air = PoseOf("FinishJump", 0.5f);
   EXPECT_GT(air.armSpread, start.armSpread + 20);
   EXPECT_LT(air.hipL, start.hipL - 30);
 }
 
 TEST(Pose, TimesBeforeTheStateOrNotANumberCountAsItsStart) {
   for (const char* state : {"Jump", "FinishJump", "Death", "Finish"}) {
-    ExpectSamePose(PoseFor(state, -3), PoseFor(state, 0), state);
-    ExpectSamePose(PoseFor(state, std::nanf("")), PoseFor(state, 0), state);
+    ExpectSamePose(PoseOf(state, -3), PoseOf(state, 0), state);
+    ExpectSamePose(PoseOf(state, std::nanf("")), PoseOf(state, 0), state);
   }
 }
 
@@ -93,7 +99,7 @@ TEST(Pose, HoldingSlidesOnTheRopeButNotInAFallOrACheer) {
   for (const Row& r :
        {Row{"", true}, Row{"Jump", true}, Row{"FinishJump", true}, Row{"Death", false}, Row{"Finish", false}})
     for (float t : {0.0f, 0.3f, 1.5f}) {
-      const Pose held = PoseFor(r.state, t, true), free = PoseFor(r.state, t, false);
+      const Pose held = PoseOf(r.state, t, true), free = PoseOf(r.state, t, false);
       const std::string what = std::string(r.state) + " at " + std::to_string(t);
       if (r.slides) {
         // Braking hand at the hip and knees up: far from any free pose, so it reads at a glance.

@@ -25,8 +25,9 @@ struct PlayerView {
   eng::ParticleEffect* sparks = nullptr;
   // What the renderer would draw this frame: the pose it picks and whether sparks show.
   bool ShowsHold() const {
-    const Pose hanging = PoseFor(anim->State(), 0);
-    const Pose drawn = PoseFor(anim->State(), 0, anim->GetBool(look->slideFlag));
+    const Move move = MoveFor(look->moves, anim->State());
+    const Pose hanging = PoseFor(move, 0);
+    const Pose drawn = PoseFor(move, 0, anim->GetBool(look->slideFlag));
     return drawn.armR != hanging.armR && sparks->IsPlaying();
   }
   bool ShowsNothing() const { return !anim->GetBool(look->slideFlag) && !sparks->IsPlaying(); }
