@@ -12,7 +12,7 @@
 #include "app/sim/bot.h"
 #include "content/content.h"
 #include "content/course.h"
-#include "content_test_util.h"
+#include "content/content_test_util.h"
 #include "engine/anim/animation.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
