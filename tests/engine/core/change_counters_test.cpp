@@ -1,6 +1,9 @@
 // Each game counts its own changes: what one game does never touches another's counts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/game.h"
 #include "engine/core/scene.h"
@@ -22,18 +25,16 @@ TEST(ChangeCounters, EachGameCountsOnlyItsOwnChanges) {
   a.scene().Destroy(&inA);
   a.Frame(0.02f);
 
-  const eng::ChangeCounters& inB = b.Changes();
-  EXPECT_EQ(inB.hierarchy, before.hierarchy);
-  EXPECT_EQ(inB.names, before.names);
-  EXPECT_EQ(inB.enables, before.enables);
-  EXPECT_EQ(inB.registered, before.registered);
-  EXPECT_EQ(inB.destroyed, before.destroyed);
-  const eng::ChangeCounters& inAll = a.Changes();
-  EXPECT_GT(inAll.hierarchy, before.hierarchy);
-  EXPECT_GT(inAll.names, before.names);
-  EXPECT_GT(inAll.enables, before.enables);
-  EXPECT_GT(inAll.registered, before.registered);
-  EXPECT_GT(inAll.destroyed, before.destroyed);
+  using Count = uint64_t eng::ChangeCounters::*;
+  const std::pair<const char*, Count> kCounts[] = {{"hierarchy", &eng::ChangeCounters::hierarchy},
+                                                   {"names", &eng::ChangeCounters::names},
+                                                   {"enables", &eng::ChangeCounters::enables},
+                                                   {"registered", &eng::ChangeCounters::registered},
+                                                   {"destroyed", &eng::ChangeCounters::destroyed}};
+  for (const auto& [name, count] : kCounts) {
+    EXPECT_GT(a.Changes().*count, before.*count) << name;
+    EXPECT_EQ(b.Changes().*count, before.*count) << name;
+  }
 }
 
 }  // namespace
