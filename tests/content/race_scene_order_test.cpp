@@ -11,8 +11,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/sim/bot.h"
 #include "app/host/host.h"
+#include "app/sim/bot.h"
 #include "content/content.h"
 #include "engine/core/behaviour.h"
 #include "engine/physics/physics.h"

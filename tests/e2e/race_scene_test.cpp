@@ -11,8 +11,8 @@
 
 #include "app/sim/bot.h"
 #include "content/content.h"
-#include "content/course.h"
 #include "content/content_test_util.h"
+#include "content/course.h"
 #include "engine/anim/animation.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
