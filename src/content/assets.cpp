@@ -195,9 +195,9 @@ void BuildAssets(eng::Game& game, Library& lib) {
   lib.skies[2] = &MakeMaterial(game, "Sky3", {0.10f, 0.45f, 0.55f, 1}, {0.80f, 0.95f, 0.90f, 1});
 
   // ---- course materials; the director recolours the first seven every frame ----
-  lib.green = &MakeMaterial(game, "GreenMat", {0, 0.49f, 1, 1});
-  lib.yellow = &MakeMaterial(game, "YielllowMat", {1, 0.73f, 0, 1});
-  lib.blue = &MakeMaterial(game, "BlueMat", {0, 1, 0.49f, 1});
+  lib.obstacle = &MakeMaterial(game, "ObstacleMat", {0, 0.49f, 1, 1});
+  lib.corner = &MakeMaterial(game, "CornerMat", {1, 0.73f, 0, 1});
+  lib.ledge = &MakeMaterial(game, "LedgeMat", {0, 1, 0.49f, 1});
   lib.ropePlayer = &MakeMaterial(game, "RopePlayer", {0, 0.49f, 1, 1});
   lib.mat1 = &MakeMaterial(game, "Mat1", {1, 1, 1, 1});
   lib.mat2 = &MakeMaterial(game, "Mat2", Color::FromBytes(57, 159, 168, 255));
@@ -219,7 +219,7 @@ void BuildAssets(eng::Game& game, Library& lib) {
   const float wallHeight = tuning::kSpawnHeight + tuning::kWallTopAboveSpawn + tuning::kTerrainThickness;
   lib.mat1->mainTextureScale = {std::round(wallWidth / 4), std::round(wallHeight / 4)};
 
-  lib.green->mainTexture = &MakeTexture(game, "HazardStripes", 64, 64, HazardStripes);
+  lib.obstacle->mainTexture = &MakeTexture(game, "HazardStripes", 64, 64, HazardStripes);
 
   eng::Texture& rope = MakeTexture(game, "RopeTexture", 8, 32, [](int x, int y) {
     return ((x + y) / 4) % 2 == 0 ? Rgb{1, 1, 1} : Rgb{0.65f, 0.65f, 0.65f};

@@ -24,9 +24,9 @@ struct Library {
 
   // ---- materials ----
   std::array<eng::Material*, 3> skies{};
-  eng::Material* green = nullptr;       // obstacles
-  eng::Material* yellow = nullptr;      // corners
-  eng::Material* blue = nullptr;        // ledges
+  eng::Material* obstacle = nullptr;  // the season's theme recolours these three
+  eng::Material* corner = nullptr;
+  eng::Material* ledge = nullptr;
   eng::Material* ropePlayer = nullptr;  // the player's rope to the top
   eng::Material* mat1 = nullptr;        // the wall: its texture changes per race
   eng::Material* mat2 = nullptr;        // the landing mat at the foot of the wall

@@ -54,9 +54,9 @@ void AddRow(eng::Scene& t, Object& segment, const tuning::Row& row, const Librar
     for (int echo = 0; echo <= row.echoes; ++echo) {
       const float bottom =
           row.height - static_cast<float>(echo) * IdleHop().drop + row.stagger * static_cast<float>(lane) + shift;
-      Object& o =
-          Block(t, obstacle ? tags::kObstacle : tags::kCorner, &segment,
-                {LaneX(lane), bottom + 0.5f * size.y, -0.5f * size.z + 0.05f}, size, obstacle ? lib.green : lib.yellow);
+      Object& o = Block(t, obstacle ? tags::kObstacle : tags::kCorner, &segment,
+                        {LaneX(lane), bottom + 0.5f * size.y, -0.5f * size.z + 0.05f}, size,
+                        obstacle ? lib.obstacle : lib.corner);
       o.tag = obstacle ? tags::kObstacle : tags::kCorner;
       // Danger is a shape, whatever colour the season gives it: spiked and striped; safe blocks are plain.
       Look(o, obstacle ? lib.hazardBar : lib.cornerSlab);
@@ -116,7 +116,7 @@ Object& MakeMap(eng::Scene& t, int season, const Library& lib) {
 
     const Vec3 ledge = tuning::kLedgeSize;
     const float top = tuning::kSpawnHeight - 0.5f * tuning::kRunnerHeight - 0.01f;
-    Object& o = Block(t, "StartLedge", &map, {LaneX(lane), top - 0.5f * ledge.y, -0.5f * ledge.z}, ledge, lib.blue);
+    Object& o = Block(t, "StartLedge", &map, {LaneX(lane), top - 0.5f * ledge.y, -0.5f * ledge.z}, ledge, lib.ledge);
     Look(o, lib.ledgeSlab);
     o.layer = tuning::kWallLayer;
     Solid(o, ledge);

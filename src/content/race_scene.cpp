@@ -416,9 +416,9 @@ void BuildRaceScene(eng::Scene& s) {
     season.busyCells = lib.cells[n][1];
   }
   d.theme.skies = lib.skies;
-  d.theme.obstacle = lib.green;
-  d.theme.corner = lib.yellow;
-  d.theme.ledge = lib.blue;
+  d.theme.obstacle = lib.obstacle;
+  d.theme.corner = lib.corner;
+  d.theme.ledge = lib.ledge;
   d.theme.playerRope = lib.ropePlayer;
   d.theme.wall = lib.mat1;
   d.theme.terrain = lib.mat2;

@@ -132,8 +132,8 @@ TEST(ContentAssets, CourseTexturesAreQuietSeamlessAndDistinct) {
 TEST(ContentAssets, DangerBarsStandOutOnEveryWallInEveryTheme) {
   eng::Game game(eng::GameConfig{}, eng::Services{});
   const content::Library& lib = content::Build(game);
-  ASSERT_NE(lib.green->mainTexture, nullptr);
-  const eng::Texture& stripes = *lib.green->mainTexture;
+  ASSERT_NE(lib.obstacle->mainTexture, nullptr);
+  const eng::Texture& stripes = *lib.obstacle->mainTexture;
   Rgb light{0, 0, 0}, dark{1, 1, 1};
   for (int y = 0; y < stripes.height; ++y)
     for (int x = 0; x < stripes.width; ++x) {

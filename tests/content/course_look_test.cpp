@@ -36,7 +36,7 @@ TEST_P(CourseLook, OnlyObstaclesAreDangerBarsAndEveryObstacleIsOne) {
     const auto* mesh = o.Get<eng::MeshRenderer>();
     if (!mesh) continue;
     const bool bar = mesh->shape == eng::Shape::Mesh && mesh->mesh == lib->hazardBar.mesh;
-    const bool dangerColours = mesh->material == lib->green;
+    const bool dangerColours = mesh->material == lib->obstacle;
     if (o.tag == "Obs") {
       ++obstacles;
       EXPECT_TRUE(bar) << o.Name() << " is an obstacle without the danger shape";

@@ -26,7 +26,7 @@ const eng::Color kMint{0, 1, 0.49f, 1};
 struct ThemeCase {
   int code;
   int season;
-  eng::Color greenGlow, yellowGlow, green, yellow, blue, rope, ambient;
+  eng::Color obstacleGlow, cornerGlow, obstacle, corner, ledge, rope, ambient;
 };
 
 TEST(LevelDirectorCourse, EachSeasonCodeAppliesItsThemeAndBuildsItsMapOnce) {
@@ -47,11 +47,11 @@ TEST(LevelDirectorCourse, EachSeasonCodeAppliesItsThemeAndBuildsItsMapOnce) {
     level.Frames(3);
     const eng::Material* sky = c.season % 2 == 1 ? &level.sky2 : &level.sky1;
     EXPECT_EQ(level.scene().environment.sky, sky);
-    EXPECT_EQ(level.green.emission, c.greenGlow);
-    EXPECT_EQ(level.yellow.emission, c.yellowGlow);
-    EXPECT_EQ(level.green.color, c.green);
-    EXPECT_EQ(level.yellow.color, c.yellow);
-    EXPECT_EQ(level.blue.color, c.blue);
+    EXPECT_EQ(level.obstacle.emission, c.obstacleGlow);
+    EXPECT_EQ(level.corner.emission, c.cornerGlow);
+    EXPECT_EQ(level.obstacle.color, c.obstacle);
+    EXPECT_EQ(level.corner.color, c.corner);
+    EXPECT_EQ(level.ledge.color, c.ledge);
     EXPECT_EQ(level.rope.color, c.rope);
     EXPECT_EQ(level.scene().environment.ambient, c.ambient);
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(level.CountNamed("Map" + std::to_string(n)), n == c.season ? 1 : 0) << n;
@@ -78,11 +78,11 @@ TEST(LevelDirectorCourse, ThemeIsReappliedEveryFrame) {
   level.prefs.SetInt(keys::kSeason, 20001);
   level.Load();
   level.Frames(1);
-  level.green.color = {0.1f, 0.2f, 0.3f, 1};
+  level.obstacle.color = {0.1f, 0.2f, 0.3f, 1};
   level.scene().environment.ambient = {0, 0, 0, 1};
   level.scene().environment.sky = &level.sky3;
   level.Frames(1);
-  EXPECT_EQ(level.green.color, kAmber);
+  EXPECT_EQ(level.obstacle.color, kAmber);
   EXPECT_EQ(level.scene().environment.ambient, Bytes(206, 219, 231, 1));
   EXPECT_EQ(level.scene().environment.sky, &level.sky1);
 }
@@ -109,7 +109,7 @@ TEST(LevelDirectorCourse, RollOverStoresASeasonFromTwoToFiveAndBuildsSeasonOnesM
     level.prefs.SetInt(keys::kLastLevel, 0);
     level.prefs.SetInt(keys::kLevelBefore, 0);
     const eng::Color untouched{0.25f, 0.5f, 0.75f, 1};
-    level.green.color = untouched;
+    level.obstacle.color = untouched;
     level.Load();
     level.Frames(1);
 
@@ -122,7 +122,7 @@ TEST(LevelDirectorCourse, RollOverStoresASeasonFromTwoToFiveAndBuildsSeasonOnesM
     EXPECT_EQ(d.Stage(), 1);
     EXPECT_EQ(level.scene().environment.sky, &(level.*e.firstSky));
     EXPECT_EQ(level.scene().environment.ambient, e.ambient);
-    EXPECT_EQ(level.green.color, untouched) << "no material colours in the roll-over frame";
+    EXPECT_EQ(level.obstacle.color, untouched) << "no material colours in the roll-over frame";
     EXPECT_EQ(d.CurrentCells0(), level.cells[static_cast<size_t>(code / 10000 - 1)][0]);
     EXPECT_EQ(level.CountNamed("Map1"), 1);
     for (int n = 2; n <= 5; ++n) EXPECT_EQ(level.CountNamed("Map" + std::to_string(n)), 0);
@@ -131,7 +131,7 @@ TEST(LevelDirectorCourse, RollOverStoresASeasonFromTwoToFiveAndBuildsSeasonOnesM
 
     level.Frames(1);
     EXPECT_EQ(level.scene().environment.sky, &(level.*e.themeSky));
-    EXPECT_NE(level.green.color, untouched);
+    EXPECT_NE(level.obstacle.color, untouched);
     EXPECT_EQ(level.CountNamed("Map1"), 1);
     EXPECT_EQ(level.prefs.GetInt(keys::kSeason, 0), code);
   }

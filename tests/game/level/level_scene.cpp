@@ -111,7 +111,7 @@ LevelScene::LevelScene() {
     d.seasons[3].calmCells = cells[3][0], d.seasons[3].busyCells = cells[3][1];
     d.seasons[4].calmCells = cells[4][0], d.seasons[4].busyCells = cells[4][1];
     d.theme.skies[0] = &sky1, d.theme.skies[1] = &sky2, d.theme.skies[2] = &sky3;
-    d.theme.obstacle = &green, d.theme.corner = &yellow, d.theme.ledge = &blue, d.theme.playerRope = &rope;
+    d.theme.obstacle = &obstacle, d.theme.corner = &corner, d.theme.ledge = &ledge, d.theme.playerRope = &rope;
     d.theme.wall = &mat1, d.theme.terrain = &mat2, d.theme.laneLines = &mat3;
     d.theme.courseTextures[0] = &textures[0], d.theme.courseTextures[1] = &textures[1],
     d.theme.courseTextures[2] = &textures[2];

@@ -31,7 +31,7 @@ class LevelScene {
   eng::RecordingHaptics haptics;
   eng::Game game{eng::GameConfig{}, eng::Services{&prefs, &haptics, nullptr}};
 
-  eng::Material sky1, sky2, sky3, green, yellow, blue, rope, mat1, mat2, mat3;
+  eng::Material sky1, sky2, sky3, obstacle, corner, ledge, rope, mat1, mat2, mat3;
   std::array<eng::Texture, 6> textures;
   eng::Texture sceneTexture;  // Mat1's texture as the scene ships it
   std::array<eng::Sprite, 6> sprites;
