@@ -6,8 +6,6 @@ namespace dropline {
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
-
 // Plays fixed frames without drawing until `done`; gives up after ten minutes of game time, when
 // the moment never comes.
 template <typename Done>

@@ -9,6 +9,9 @@
 
 namespace dropline {
 
+// One frame of the window at 60 a second: what it paces to, and the step of a frame played ahead.
+inline constexpr double kFrameSeconds = 1.0 / 60.0;
+
 // Plays ahead as the options ask and returns the game time of the shot. The bot plays the frames
 // played ahead when it drives.
 double PlayToShot(eng::Game& game, Bot& bot, bool botDrives, const PlayOptions& options);

@@ -37,7 +37,6 @@ namespace {
 
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
-constexpr double kFrameSeconds = 1.0 / 60.0;
 // Taken before main runs, so start-up counts from as early as the program can see.
 const auto kProgramStart = std::chrono::steady_clock::now();
 
